@@ -8,12 +8,10 @@
 # The cross build cannot run these native tools, so their outputs are committed;
 # the tests check that the committed icons are what the tools make today.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash tools/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target quendral-still quendral-make-assets >/dev/null
-source tools/xvfb.sh
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+cd "$quendral_root"
+quendral_build linux quendral-still quendral-make-assets
 quendral_ensure_display 1920x1080
 export LIBGL_ALWAYS_SOFTWARE=1
 ./build/linux/tools/quendral-make-assets --window-icon app/window_icon_pixels.inc

@@ -3,14 +3,14 @@
 # out/QuendralScreensaver-windows.zip: the .scr, its README (installation in
 # two steps) and a picture of the plasma.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+root=$quendral_root
 cd "$root"
-bash tools/setup.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target QuendralScreensaver >/dev/null
+quendral_build windows QuendralScreensaver
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-cp build/windows/app/QuendralScreensaver.scr "$stage/"
+quendral_on_exit rm -rf "$stage"
+cp "$quendral_windows_program" "$stage/QuendralScreensaver.scr"
 cp docs/windows/README.txt "$stage/README.txt"
 cp docs/plasma.png "$stage/plasma.png"
 mkdir -p out

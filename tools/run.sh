@@ -3,20 +3,19 @@
 # full-screen until a key or mouse button is pressed.  Without one it runs on
 # a virtual X server for a few seconds and saves a screenshot.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+root=$quendral_root
 cd "$root"
-bash tools/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target quendral-screensaver >/dev/null
+quendral_build linux quendral-screensaver
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec ./build/linux/app/quendral-screensaver /s
+if quendral_have_display; then
+  exec "$quendral_linux_program" /s
 fi
 
-source tools/xvfb.sh
 quendral_ensure_display 1920x1080
 mkdir -p out
-./build/linux/app/quendral-screensaver /s &
+"$quendral_linux_program" /s &
 saver=$!
 sleep "${QUENDRAL_RUN_SECONDS:-5}"
 import -window root out/screenshot.png

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the libFuzzer targets of the OBJ and MTL readers (CMake preset
 # "fuzz": clang, ASan, UBSan) and runs each for SECONDS (default 20) on a
 # scratch copy of its seed corpus in fuzz/corpus/.  New inputs never go into
@@ -7,27 +7,26 @@
 # finding or the build fails.
 #
 #   tools/run_fuzzers.sh [SECONDS]
-set -u
+set -euo pipefail
 
 seconds=${1:-20}
 case $seconds in
   ''|*[!0-9]*|0) echo "usage: $0 [SECONDS]  (a positive whole number of seconds per target)" >&2; exit 2 ;;
 esac
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+root=$quendral_root
 build="$root/build/fuzz"
-mkdir -p "$build"
-log="$build/run_fuzzers.log"
+cd "$root"
 
-cd "$root" || exit 2
-if ! { cmake --preset fuzz && cmake --build "$build" --target obj_loader_fuzzer mtl_loader_fuzzer -j2; } >"$log" 2>&1; then
-  cat "$log" >&2
+if ! quendral_build fuzz obj_loader_fuzzer mtl_loader_fuzzer; then
   echo "run_fuzzers: building the fuzz targets failed" >&2
   exit 1
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+quendral_on_exit rm -rf "$work"
 
 status=0
 for kind in obj mtl; do
@@ -35,6 +34,7 @@ for kind in obj mtl; do
   findings="$build/findings/$target"
   mkdir -p "$findings"
   cp -R "$root/fuzz/corpus/$kind" "$work/$kind"
+  # A finding is a failing status, which the `if` takes in place of set -e.
   # -timeout: an input that takes this long counts as a hang.
   if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings/" "$work/$kind" >"$work/$target.log" 2>&1; then

@@ -6,14 +6,16 @@
 # arguments only the selected tests of the cross build run.
 #
 # The Wine prefix lives in build/wineprefix and is made once.  Without a
-# DISPLAY the script starts an Xvfb of its own, since Wine's OpenGL goes
-# through the X server's GLX (Mesa llvmpipe).  Exits non-zero when the build
-# or any test fails.
+# DISPLAY that answers, the script starts an Xvfb of its own (1280 x 1024),
+# since Wine's OpenGL goes through the X server's GLX (Mesa llvmpipe).  Exits
+# non-zero when the build or any test fails.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+root=$quendral_root
 build="$root/build/windows"
-jobs="${QUENDRAL_JOBS:-2}"
+QUENDRAL_JOBS="${QUENDRAL_JOBS:-2}"
 
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 export WINEARCH=win64
@@ -24,33 +26,8 @@ for tool in cmake wine wineboot wineserver Xvfb x86_64-w64-mingw32-g++-posix flo
   command -v "$tool" >/dev/null || { echo "run_wine_tests: $tool is missing: run tools/setup.sh" >&2; exit 2; }
 done
 
-log=$(mktemp)
-xvfbPid=""
-cleanup() {
-  # Wine keeps a server and a desktop process per prefix; end them before the
-  # X server they talk to goes.
-  if [ -n "${haveLock:-}" ]; then
-    wineserver -k >/dev/null 2>&1 || true
-  fi
-  if [ -n "$xvfbPid" ]; then
-    kill "$xvfbPid" 2>/dev/null || true
-    wait "$xvfbPid" 2>/dev/null || true
-  fi
-  rm -f "$log" "${displayFile:-}"
-}
-trap cleanup EXIT
-
-quietly() {
-  if ! "$@" >"$log" 2>&1; then
-    tail -n 60 "$log" >&2
-    echo "run_wine_tests: failed: $*" >&2
-    exit 1
-  fi
-}
-
 cd "$root"
-quietly cmake --preset windows
-quietly cmake --build "$build" -j "$jobs"
+quendral_build windows
 
 # Whatever was built must run from a bare copy: system DLLs only.
 mapfile -t executables < <(find "$build" -path '*/CMakeFiles' -prune -o -type f \( -name '*.exe' -o -name '*.scr' \) -print)
@@ -63,7 +40,13 @@ fi
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-haveLock=1
+
+# Wine keeps a server and a desktop process per prefix; they end on exit,
+# before the X server they talk to (which the shared helper stops last).
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+}
+quendral_on_exit stop_wine
 
 # A prefix whose first start did not finish, or that an older version of this
 # script made, is made again from scratch.
@@ -71,26 +54,15 @@ ready="$WINEPREFIX/.quendral-ready-2"
 if [ ! -f "$ready" ]; then
   rm -rf "$WINEPREFIX"
   echo "run_wine_tests: creating the Wine prefix $WINEPREFIX (takes a while, once)" >&2
-  quietly wineboot -i
+  quendral_quietly wineboot -i
   # A crash prints its backtrace and ends the process, instead of waiting
   # for someone to close Wine's crash dialog until the test times out.
-  quietly wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  quietly wineserver -w
+  quendral_quietly wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+  quendral_quietly wineserver -w
   touch "$ready"
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
-  displayFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" >/dev/null 2>&1 &
-  xvfbPid=$!
-  for _ in $(seq 100); do
-    [ -s "$displayFile" ] && break
-    kill -0 "$xvfbPid" 2>/dev/null || { echo "run_wine_tests: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -s "$displayFile" ] || { echo "run_wine_tests: Xvfb gave no display" >&2; exit 1; }
-  export DISPLAY=":$(head -n 1 "$displayFile")"
-fi
+quendral_ensure_display 1280x1024
 
 # A server left over from a run on another display would keep that display.
 wineserver -k >/dev/null 2>&1 || true
@@ -102,7 +74,6 @@ ctest --output-on-failure --no-tests=error --timeout 600 "$@"
 # The .scr and the host dialog, started with wine by a native test that
 # looks at the X screen.
 cd "$root"
-quietly cmake --preset linux
-quietly cmake --build "$root/build/linux" --target wine_program_tests -j "$jobs"
+quendral_build linux wine_program_tests
 QUENDRAL_WINDOWS_BUILD="$build" \
   ctest --test-dir "$root/build/linux" --output-on-failure --no-tests=error --timeout 900 -L wine

@@ -4,31 +4,28 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers
 # for a few seconds, and the Windows build's tests under Wine.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
+cd "$quendral_root"
 
-jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
 
 step "setup"
-bash tools/setup.sh
+quendral_setup
 
-source tools/xvfb.sh
 quendral_ensure_display 1920x1080
 # Mesa's software renderer: the same pixels on every machine.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 step "native build"
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$jobs"
+quendral_build linux
 
 step "native tests (unit, OpenGL, program)"
 # The "wine" tests need the cross build: they run in the Wine step below.
 ctest --test-dir build/linux --output-on-failure -j 1 -LE wine
 
 step "unit tests under ASan and UBSan"
-cmake --preset linux-sanitize >/dev/null
-cmake --build --preset linux-sanitize -j "$jobs"
+quendral_build linux-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/linux-sanitize --output-on-failure -L unit -j 1
 
