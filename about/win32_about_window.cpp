@@ -3,6 +3,8 @@
 // picture and colours the texts.
 #include "about/about_window.h"
 
+#include "app/failure.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -28,11 +30,6 @@ HWND aboutTextStatic = nullptr;
 HWND titleStatic = nullptr;
 HWND websiteButton = nullptr;
 HBITMAP picture = nullptr;
-
-void showError(const char* text)
-{
-    MessageBoxA(nullptr, text, "Error!", MB_ICONEXCLAMATION | MB_OK);
-}
 
 HFONT createFont(int height, int width, int weight, DWORD underline)
 {
@@ -126,7 +123,7 @@ AboutWindow::AboutWindow(void* moduleInstance, int showCommand)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = windowClassName;
     if (!RegisterClassA(&windowClass))
-        showError("Window Registration Failed!");
+        reportFailure(Failure::AboutRegistration);
 
     SetProcessDPIAware();
     HDC screen = GetDC(nullptr);
@@ -140,7 +137,7 @@ AboutWindow::AboutWindow(void* moduleInstance, int showCommand)
     if (!mainWindow) {
         // Without a window there is nothing to wait for: the message loop
         // would never see a quit message.
-        showError("Window Creation Failed!");
+        reportFailure(Failure::AboutCreation);
         return;
     }
 

@@ -14,14 +14,18 @@ int firstFrameDone = 0;
 
 }  // namespace
 
+void startClock(float t)
+{
+    viewState->setStartTime(t);
+    viewState->captureStartDateTime();
+    firstFrameDone = 1;
+}
+
 void updateFrame()
 {
     const float t = static_cast<float>(glfwGetTime());
-    if (firstFrameDone == 0) {
-        viewState->setStartTime(t);
-        viewState->captureStartDateTime();
-        firstFrameDone = 1;
-    }
+    if (firstFrameDone == 0)
+        startClock(t);
     viewState->setCurrentTime(t);
     renderFrame();
 }
@@ -29,17 +33,20 @@ void updateFrame()
 void runFrameLoop()
 {
     setupScene();
+    platform::PreviewAttachment* preview = saverApp->preview;
     bool running = true;
     do {
         // The host may have resized its preview area since the last frame.
-        if (commandLine->mode == Preview)
-            platform::followPreviewWindowSize(saverApp->window);
+        if (preview)
+            preview->followHostSize();
         updateFrame();
         glfwSwapBuffers(saverApp->window);
         glfwPollEvents();
+        // Kept for windows without a key callback: with ours, a key press has
+        // already ended the process inside glfwPollEvents.
         running = running && glfwGetKey(saverApp->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
         running = running && glfwWindowShouldClose(saverApp->window) != GLFW_TRUE;
-        if (commandLine->mode == Preview && !platform::nativeWindowEnabled(commandLine->windowHandle))
+        if (preview && !preview->hostEnabled())
             break;
     } while (running);
 }

@@ -10,5 +10,10 @@
 void runFrameLoop();
 
 // Reads the clock once, hands it to the view state (the first frame also
-// sets the start time and date) and renders one frame.
+// starts the clock) and renders one frame.
 void updateFrame();
+
+// Starts the animation's clock at `t`: the view state's start time and start
+// date.  The loop's first frame does this with its own time; a program that
+// draws frames of its own calls it once, before its first frame.
+void startClock(float t);

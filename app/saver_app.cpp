@@ -1,8 +1,9 @@
 #include "app/saver_app.h"
 
+#include "app/failure.h"
 #include "app/window_icon.h"
 #include "gl/gl_api.h"
-#include "gl/gl_loader.h"
+#include "gl/gl_window.h"
 #include "platform/platform.h"
 
 #include <GLFW/glfw3.h>
@@ -17,18 +18,27 @@ SaverApp* saverApp = nullptr;
 
 namespace {
 
-void showDebugMessage(const char* text)
+// The icon in GLFW's row order, made once from the built-in columns.
+void setWindowIcon(GLFWwindow* window)
 {
-    platform::showMessageBox(text, "Debug", platform::MessageIcon::Information);
+    static unsigned char rows[kWindowIconSize * kWindowIconSize * 4];
+    iconColumnsToRows(kWindowIconColumns, rows);
+    GLFWimage image;
+    image.width = kWindowIconSize;
+    image.height = kWindowIconSize;
+    image.pixels = rows;
+    glfwSetWindowIcon(window, 1, &image);
 }
 
-// Ends the program the way every fatal start-up failure does: the reason has
-// been shown, GLFW is shut down and the process exits with code 0.
-[[noreturn]] void endAfterFailure(const char* message)
+// Runs as soon as the window exists, before its context is made current.
+void installCallbacksAndIcon(GLFWwindow* window)
 {
-    showDebugMessage(message);
-    glfwTerminate();
-    std::exit(0);
+    glfwSetWindowSizeCallback(window, onWindowSize);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetScrollCallback(window, onScroll);
+    setWindowIcon(window);
 }
 
 }  // namespace
@@ -70,22 +80,13 @@ void iconColumnsToRows(const unsigned char* columns, unsigned char* rows)
     }
 }
 
-void setContextHints()
-{
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_LOSE_CONTEXT_ON_RESET);
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
-}
-
 // ---------------------------------------------------------------------------
 // Callbacks
 // ---------------------------------------------------------------------------
 
 void onGlfwError(int /*code*/, const char* description)
 {
-    platform::showMessageBox(description, "Error", platform::MessageIcon::Information);
+    reportFailure(Failure::GlfwError, description);
 }
 
 void onWindowSize(GLFWwindow* /*window*/, int width, int height)
@@ -116,7 +117,7 @@ void onScroll(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/)
 // ---------------------------------------------------------------------------
 
 SaverApp::SaverApp(CommandLine* commandLine)
-    : window(nullptr), commandLine(commandLine)
+    : window(nullptr), commandLine(commandLine), preview(nullptr)
 {
     initLibrary();
     chooseWindowSize();
@@ -128,7 +129,7 @@ void SaverApp::initLibrary()
 {
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit())
-        showDebugMessage("Failed to initialize GLFW");
+        reportFailure(Failure::GlfwInit);
 }
 
 void SaverApp::chooseWindowSize()
@@ -137,12 +138,14 @@ void SaverApp::chooseWindowSize()
     int height = 0;
     if (commandLine->mode == Preview) {
         if (!platform::nativeWindowClientSize(commandLine->windowHandle, &width, &height))
-            endAfterFailure("No preview window to draw into");
+            reportFailure(Failure::NoPreviewWindow);
     } else if (windowsVersion() >= 60) {
         GLFWmonitor* monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-        if (!mode)
-            endAfterFailure("No primary monitor to draw on");
+        if (!mode) {
+            reportFailure(Failure::NoMonitor);  // does not return
+            return;
+        }
         width = mode->width;
         height = mode->height;
     } else {
@@ -151,40 +154,28 @@ void SaverApp::chooseWindowSize()
     }
     setWindowMetrics(width, height);
     if (windowWidth <= 0 || windowHeight <= 0)
-        endAfterFailure("The drawing area has no size");
+        reportFailure(Failure::NoDrawingArea);
 }
 
 void SaverApp::openWindow()
 {
-    setContextHints();
-
-    if (commandLine->mode == Preview)
-        window = platform::attachPreviewWindow(commandLine->windowHandle);
-    else
-        window = glfwCreateWindow(windowWidth, windowHeight, "QuendralScreensaver",
-                                  glfwGetPrimaryMonitor(), nullptr);
-    if (!window)
-        endAfterFailure("Failed to open window");
-
-    glfwSetWindowSizeCallback(window, onWindowSize);
-    glfwSetKeyCallback(window, onKey);
-    glfwSetMouseButtonCallback(window, onMouseButton);
-    glfwSetCursorPosCallback(window, onCursorPos);
-    glfwSetScrollCallback(window, onScroll);
-    glfwMakeContextCurrent(window);
-    setWindowIcon();
-    GlLoader::init();  // a driver below OpenGL 3.0 still runs
-}
-
-void SaverApp::setWindowIcon()
-{
-    static unsigned char rows[kWindowIconSize * kWindowIconSize * 4];
-    iconColumnsToRows(kWindowIconColumns, rows);
-    GLFWimage image;
-    image.width = kWindowIconSize;
-    image.height = kWindowIconSize;
-    image.pixels = rows;
-    glfwSetWindowIcon(window, 1, &image);
+    GlWindowRequest request;
+    if (commandLine->mode == Preview) {
+        request.kind = GlWindowKind::Preview;
+        request.host = commandLine->windowHandle;
+    } else {
+        request.kind = GlWindowKind::FullScreen;
+        request.width = windowWidth;
+        request.height = windowHeight;
+        request.title = "QuendralScreensaver";
+    }
+    request.onCreated = installCallbacksAndIcon;
+    // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
+    const GlWindow opened = openGlWindow(request);
+    if (!opened.window)
+        reportFailure(Failure::NoWindow);
+    window = opened.window;
+    preview = opened.preview;
 }
 
 void SaverApp::setFixedGlState()

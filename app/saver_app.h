@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 
@@ -25,12 +26,13 @@ public:
 
     GLFWwindow* window;
     CommandLine* commandLine;
+    // The attachment to the host's preview area in Preview mode, else null.
+    platform::PreviewAttachment* preview;
 
 private:
     void initLibrary();
     void chooseWindowSize();
     void openWindow();
-    void setWindowIcon();
     void setFixedGlState();
 };
 
@@ -51,11 +53,6 @@ void setWindowMetrics(int width, int height);
 // the pixel at row y, column x of `rows` is pixel x × 64 + y of `columns`.
 // Both buffers hold 64 × 64 RGBA pixels.
 void iconColumnsToRows(const unsigned char* columns, unsigned char* rows);
-
-// Sets the window hints of the program's context: OpenGL 2.0 or later,
-// robustness "lose context on reset", no multisampling, no stereo.  All other
-// hints keep GLFW's defaults.
-void setContextHints();
 
 // The GLFW callbacks of the window.
 void onGlfwError(int code, const char* description);

@@ -1,7 +1,10 @@
 #include "app/scene_setup.h"
 
+#include "app/failure.h"
+#include "app/frame_loop.h"
 #include "app/saver_app.h"
 #include "gl/gl_api.h"
+#include "gl/gl_window.h"
 #include "render/glfw_program.h"
 #include "render/shader_registry.h"
 #include "scene/glfw_drawable_sky.h"
@@ -54,6 +57,23 @@ void createRenderTarget()
 
 }  // namespace
 
+void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
+                     uint16_t fragmentResourceId)
+{
+    const std::optional<ProgramBuildFailure> failure = programs.addProgram(name, vertexResourceId, fragmentResourceId);
+    if (!failure)
+        return;
+    reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader ? Failure::VertexShaderCompile
+                                                                             : Failure::FragmentShaderCompile,
+                  failure->log.c_str());
+}
+
+void endUnlessMeshLoaded(bool meshLoaded)
+{
+    if (!meshLoaded)
+        reportFailure(Failure::MeshLoad);
+}
+
 void setupScene()
 {
     registry = new ShaderRegistry();
@@ -62,9 +82,10 @@ void setupScene()
     transformStack->pitch(1);
     transformStack->updateView(0);
 
-    registry->addProgram(kBackgroundProgram, 137, 136);
+    addProgramOrEnd(*registry, kBackgroundProgram, 137, 136);
 
     sky = new GLFWDrawableSky(viewState, transformStack, registry, kBackgroundProgram, 141, 140, 1.0f);
+    endUnlessMeshLoaded(sky->meshLoaded());
     sky->load();
 
     createRenderTarget();
@@ -95,4 +116,20 @@ void renderFrame()
     glUniform1f(renderModeLocation, 2.5f);
     glViewport(0, 0, windowWidth, windowHeight);
     sky->draw();
+}
+
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime)
+{
+    GlWindowRequest request;
+    request.kind = kind;
+    request.width = width;
+    request.height = height;
+    request.title = title;
+    GLFWwindow* window = openGlWindow(request).window;
+    if (!window)
+        return nullptr;
+    setWindowMetrics(width, height);
+    setupScene();
+    startClock(startTime);
+    return window;
 }

@@ -2,8 +2,11 @@
 // program, and the render pass that draws it.
 #pragma once
 
+#include "gl/gl_window.h"
+
 #include <cstdint>
 
+struct GLFWwindow;
 class ShaderRegistry;
 class ViewState;
 class TransformStack;
@@ -26,6 +29,22 @@ extern int32_t renderTextureSize;
 // shader that does not compile or a model that does not load ends the
 // process (exit code 0) after saying why.
 void setupScene();
+
+// Builds a program into `programs` as setupScene() does: a shader that does
+// not compile shows its log and message and ends the process (exit code 0).
+void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
+                     uint16_t fragmentResourceId);
+
+// Ends the process with "Failed to load mesh" (exit code 0) unless the
+// model was loaded, as setupScene() does for the sky's model.
+void endUnlessMeshLoaded(bool meshLoaded);
+
+// For programs that draw frames of their own (still pictures, the
+// benchmark): opens a window of `kind` (Hidden or Plain) and width × height,
+// sets the window metrics, builds the scene and starts the clock at
+// `startTime`.  GLFW must be initialised.  Returns null, with nothing built,
+// when no window could be had; the reason has gone to GLFW's error callback.
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime);
 
 // Draws one frame into the window with the current window metrics and the
 // view state's time.  The caller presents it.

@@ -7,7 +7,6 @@
 //     the render pass calls pointed at a function that does nothing;
 //   - resident memory of the process after 1 000 real frames.
 // Needs an X display; tools/bench.sh provides one.
-#include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
@@ -62,19 +61,13 @@ long residentKiB()
     return -1;
 }
 
+// A plain window with the real scene, its clock started at 0, presenting
+// without waiting for the display.
 GLFWwindow* openWindow(int width, int height)
 {
-    setContextHints();
-    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width, height, "quendral-bench", nullptr, nullptr);
-    if (!window)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    GlLoader::init();
-    glfwSwapInterval(0);
-    setWindowMetrics(width, height);
-    setupScene();
-    viewState->setStartTime(0);
+    GLFWwindow* window = openSceneWindow(GlWindowKind::Plain, width, height, "quendral-bench", 0);
+    if (window)
+        glfwSwapInterval(0);
     return window;
 }
 

@@ -72,13 +72,18 @@ bool nativeWindowEnabled(NativeWindow /*window*/)
     return false;
 }
 
-GLFWwindow* attachPreviewWindow(NativeWindow /*window*/)
+PreviewAttachment* PreviewAttachment::attach(NativeWindow /*host*/)
 {
     return nullptr;
 }
 
-void followPreviewWindowSize(GLFWwindow* /*window*/)
+void PreviewAttachment::followHostSize()
 {
+}
+
+bool PreviewAttachment::hostEnabled() const
+{
+    return nativeWindowEnabled(host_);
 }
 
 void* openGlLibrary()

@@ -61,21 +61,46 @@ bool nativeWindowClientSize(NativeWindow window, int* width, int* height);
 // disabled or destroyed (or when the handle names no window).
 bool nativeWindowEnabled(NativeWindow window);
 
-// Builds a GLFW window with a GL context, using the current window hints,
-// that draws over the whole client area of an existing native window (the
-// host dialog's preview area, usually of another process).  The native
-// window itself is left as it is.  Returns null on failure (no such window,
-// no context), after reporting it through GLFW's error callback where GLFW
-// was involved.  Linux has no host dialog to attach to yet and always
-// returns null.
-GLFWwindow* attachPreviewWindow(NativeWindow window);
+// The preview: a GLFW window with a GL context that draws over the whole
+// client area of a native window we did not create (the host dialog's
+// preview area, usually of another process).  It remembers the host window
+// and the drawing window it made there, so that the frame loop can ask it,
+// each frame, to follow the host's size and whether the host still wants a
+// preview.  The host's window itself is left as it is.
+class PreviewAttachment {
+public:
+    // Attaches to `host` with the current window hints.  Returns null on
+    // failure (no such window, no drawing window, no context), after
+    // reporting it through GLFW's error callback where GLFW was involved.
+    // Linux has no host dialog to attach to yet and always returns null.
+    static PreviewAttachment* attach(NativeWindow host);
 
-// Once per frame in preview mode: when the host has resized its preview
-// area, the window from attachPreviewWindow takes the new client size, and
-// GLFW's window size callback reports it before the call returns.  Does
-// nothing when the sizes agree, the host window is gone or `window` did not
-// come from attachPreviewWindow.
-void followPreviewWindowSize(GLFWwindow* window);
+    PreviewAttachment(const PreviewAttachment&) = delete;
+    PreviewAttachment& operator=(const PreviewAttachment&) = delete;
+
+    // The GLFW window that draws into the preview area.
+    GLFWwindow* window() const { return window_; }
+
+    // When the host has resized its preview area, the drawing window takes
+    // the new client size, and GLFW's window size callback reports it before
+    // the call returns.  Does nothing when the sizes agree or the host window
+    // is gone.
+    void followHostSize();
+
+    // True while the host window exists and is enabled; false once the host
+    // has disabled or destroyed it.
+    bool hostEnabled() const;
+
+private:
+    PreviewAttachment(NativeWindow host, void* drawingWindow, GLFWwindow* window)
+        : host_(host), drawingWindow_(drawingWindow), window_(window)
+    {
+    }
+
+    NativeWindow host_;
+    void* drawingWindow_;  // the native child window that the context draws into
+    GLFWwindow* window_;
+};
 
 // ---------------------------------------------------------------------------
 // GL library lookup

@@ -21,16 +21,18 @@ extern "C" {
 // Attaches a GLFW window record to `nativeWindow` with the current window,
 // framebuffer and context hints: GLFW's window procedure takes over the
 // window's messages and a context of the requested API is created on it.
-// A window of another process cannot be taken over; the context then goes on
-// a disabled child window that fills its client area (and that the record's
-// destruction destroys), and the window's messages stay with its owner.
+// Only a window of this process can be taken over: Win32 lets no process
+// subclass another's window or set its pixel format, so such a window is
+// refused (the preview attachment draws into a child window of its own
+// there instead).
 // The record reports the native window's resizable, decorated, floating,
 // maximised and iconified state; the visibility, focus, size and decoration
 // hints are ignored.  `share` is a window whose context objects the new
 // context shares, or null.  Returns null on failure, reported through GLFW's
 // error callback: GLFW_NOT_INITIALIZED, GLFW_NO_WINDOW_CONTEXT, invalid hints,
-// GLFW_INVALID_VALUE for a handle that is no window or already belongs to
-// GLFW, or a failed context; the native window is then left as it was.
+// GLFW_INVALID_VALUE for a handle that is no window, a window of another
+// process or one that already belongs to GLFW, or a failed context; the
+// native window is then left as it was.
 GLFWwindow* glfwWrapNativeWindow(HWND nativeWindow, GLFWwindow* share);
 
 #ifdef __cplusplus

@@ -14,9 +14,6 @@
 
 #include <windows.h>
 
-#define GLFW_EXPOSE_NATIVE_WIN32
-#include <GLFW/glfw3native.h>
-
 namespace platform {
 
 // ---------------------------------------------------------------------------
@@ -45,12 +42,6 @@ bool registerDrawingWindowClass(HINSTANCE instance)
     return ::RegisterClassExW(&windowClass) != 0;
 }
 
-bool isDrawingWindow(HWND window)
-{
-    wchar_t className[64] = {};
-    return ::GetClassNameW(window, className, 64) > 0 && ::lstrcmpW(className, kDrawingWindowClass) == 0;
-}
-
 // The drawing window: a child of the host's window over its whole client
 // area.  It is disabled, so that clicks on the preview stay with the host
 // dialog as they do for any preview, and it sends the host no
@@ -74,30 +65,28 @@ HWND createDrawingWindow(HWND host)
 // Public
 // ---------------------------------------------------------------------------
 
-GLFWwindow* attachPreviewWindow(NativeWindow window)
+PreviewAttachment* PreviewAttachment::attach(NativeWindow host)
 {
-    const HWND host = reinterpret_cast<HWND>(window);  // sign-extended, as Win32 widens handles
-    if (!::IsWindow(host))
+    const HWND hostWindow = reinterpret_cast<HWND>(host);  // sign-extended, as Win32 widens handles
+    if (!::IsWindow(hostWindow))
         return nullptr;
-    const HWND drawingWindow = createDrawingWindow(host);
+    const HWND drawingWindow = createDrawingWindow(hostWindow);
     if (!drawingWindow)
         return nullptr;
     GLFWwindow* attached = glfwWrapNativeWindow(drawingWindow, nullptr);
-    if (!attached)
+    if (!attached) {
         ::DestroyWindow(drawingWindow);
-    return attached;
+        return nullptr;
+    }
+    return new PreviewAttachment(host, drawingWindow, attached);
 }
 
-void followPreviewWindowSize(GLFWwindow* window)
+void PreviewAttachment::followHostSize()
 {
-    if (!window)
-        return;
-    const HWND drawingWindow = glfwGetWin32Window(window);
-    if (!drawingWindow || !isDrawingWindow(drawingWindow))
-        return;
+    const HWND drawingWindow = static_cast<HWND>(drawingWindow_);
     RECT area {};
     RECT drawn {};
-    if (!::GetClientRect(::GetParent(drawingWindow), &area) || !::GetClientRect(drawingWindow, &drawn))
+    if (!::GetClientRect(reinterpret_cast<HWND>(host_), &area) || !::GetClientRect(drawingWindow, &drawn))
         return;
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
@@ -106,6 +95,11 @@ void followPreviewWindowSize(GLFWwindow* window)
     // Sent, not posted: WM_SIZE reaches GLFW's procedure, and with it the
     // size callback, before SetWindowPos returns.
     ::SetWindowPos(drawingWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool PreviewAttachment::hostEnabled() const
+{
+    return nativeWindowEnabled(host_);
 }
 
 }  // namespace platform

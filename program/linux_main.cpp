@@ -1,6 +1,6 @@
 // Linux entry point: joins the arguments into one command-line text, as the
 // Windows runtime hands it to WinMain, and runs the screensaver.
-#include "app/saver_main.h"
+#include "program/saver_main.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/saver_main.h"
+#include "program/saver_main.h"
 
 #include "about/about_window.h"
 #include "app/command_line.h"

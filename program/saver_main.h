@@ -1,4 +1,5 @@
-// The screensaver's start-up, shared by the platform entry points.
+// The screensaver's start-up and mode dispatch, called by the platform's
+// entry point (WinMain or main).
 #pragma once
 
 // Parses the command line, refuses a second preview or default instance and

@@ -1,6 +1,6 @@
 // Windows entry point: the runtime library hands WinMain the command line
 // after the program name, which is exactly what the start-up parses.
-#include "app/saver_main.h"
+#include "program/saver_main.h"
 
 #include <windows.h>
 

@@ -1,21 +1,13 @@
 #include "render/glfw_program.h"
 
-#include "platform/platform.h"
 #include "render/text_resource.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-void showDebugMessage(const char* text)
-{
-    platform::showMessageBox(text, "Debug", platform::MessageIcon::Information);
-}
-
-// Shows the shader's compile log in a message box; an empty log gives an
-// empty message.
-void showShaderInfoLog(GLuint shader)
+// The shader's compile log; an empty log gives an empty text.
+std::string shaderInfoLog(GLuint shader)
 {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -24,13 +16,12 @@ void showShaderInfoLog(GLuint shader)
     // One spare zero byte: the text stays terminated whatever the driver writes.
     std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    showDebugMessage(log.data());
+    return std::string(log.data());
 }
 
-// Compiles one shader from a zero-terminated text.  On a compile error the
-// log and `failureMessage` are shown, the shader is deleted and the process
-// ends with exit code 0: a screensaver without its picture has nothing to do.
-GLuint compileShader(GLenum type, const char* source, const char* failureMessage)
+// Compiles one shader from a zero-terminated text.  Returns 0 after a
+// compile error, with the log in `log` and the shader deleted.
+GLuint compileShader(GLenum type, const char* source, std::string& log)
 {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -39,10 +30,9 @@ GLuint compileShader(GLenum type, const char* source, const char* failureMessage
     GLint status = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == 0) {
-        showShaderInfoLog(shader);
-        showDebugMessage(failureMessage);
+        log = shaderInfoLog(shader);
         glDeleteShader(shader);
-        std::exit(0);
+        return 0;
     }
     return shader;
 }
@@ -60,8 +50,19 @@ GLFWProgram::GLFWProgram(uint16_t vertexResourceId, uint16_t fragmentResourceId)
     loadTextResource(fragmentResourceId, fragmentSource_.get(), kTextResourceCapacity);
 
     programId_ = glCreateProgram();
-    vertexShader_ = compileShader(GL_VERTEX_SHADER, vertexSource_.get(), "Vertex shader compilation error");
-    fragmentShader_ = compileShader(GL_FRAGMENT_SHADER, fragmentSource_.get(), "Fragment shader compilation error");
+    // A shader that does not compile stops the build here: the fragment
+    // shader is not compiled after a broken vertex shader, nothing is linked.
+    std::string log;
+    vertexShader_ = compileShader(GL_VERTEX_SHADER, vertexSource_.get(), log);
+    if (vertexShader_ == 0) {
+        failure_.reset(new ProgramBuildFailure {ProgramBuildFailure::Stage::VertexShader, log});
+        return;
+    }
+    fragmentShader_ = compileShader(GL_FRAGMENT_SHADER, fragmentSource_.get(), log);
+    if (fragmentShader_ == 0) {
+        failure_.reset(new ProgramBuildFailure {ProgramBuildFailure::Stage::FragmentShader, log});
+        return;
+    }
 
     // The shaders stay attached for the program's life.
     glAttachShader(programId_, vertexShader_);

@@ -13,13 +13,21 @@
 #include <memory>
 #include <string>
 
+// Why a program could not be built: which shader did not compile, and the
+// driver's compile log of it (possibly empty).
+struct ProgramBuildFailure {
+    enum class Stage { VertexShader, FragmentShader };
+    Stage stage;
+    std::string log;
+};
+
 class GLFWProgram {
 public:
     // Loads the vertex and fragment texts from the TEXTFILE resources,
     // compiles both and links them; the link status is not checked.  A
-    // shader that does not compile shows its log and "Vertex shader
-    // compilation error" or "Fragment shader compilation error" and ends the
-    // process with exit code 0.  Needs a current context.
+    // shader that does not compile is deleted and stops the build there (no
+    // fragment shader after a broken vertex shader, no link): failure() then
+    // says why, and the caller decides what to do.  Needs a current context.
     GLFWProgram(uint16_t vertexResourceId, uint16_t fragmentResourceId);
 
     GLFWProgram(const GLFWProgram&) = delete;
@@ -38,6 +46,9 @@ public:
     // The OpenGL name of the program object.
     GLuint programId() const { return programId_; }
 
+    // Why the program could not be built, or null when it was.
+    const ProgramBuildFailure* failure() const { return failure_.get(); }
+
 private:
     GLint cachedLocation(const char* name, PFNGLGETUNIFORMLOCATIONPROC query);
 
@@ -47,4 +58,5 @@ private:
     GLuint fragmentShader_ = 0;
     GLuint programId_ = 0;
     std::map<std::string, GLint, std::less<>> locationCache_;
+    std::unique_ptr<ProgramBuildFailure> failure_;
 };

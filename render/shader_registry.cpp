@@ -6,11 +6,16 @@ ShaderRegistry::ShaderRegistry() = default;
 
 ShaderRegistry::~ShaderRegistry() = default;
 
-void ShaderRegistry::addProgram(const char* name, uint16_t vertexResourceId, uint16_t fragmentResourceId)
+std::optional<ProgramBuildFailure> ShaderRegistry::addProgram(const char* name, uint16_t vertexResourceId,
+                                                              uint16_t fragmentResourceId)
 {
     std::unique_ptr<GLFWProgram> program(new GLFWProgram(vertexResourceId, fragmentResourceId));
+    std::optional<ProgramBuildFailure> failure;
+    if (program->failure())
+        failure = *program->failure();
     // emplace never replaces: a second program of the same name is freed here.
     programs_.emplace(name, std::move(program));
+    return failure;
 }
 
 GLFWProgram* ShaderRegistry::program(const char* name) const

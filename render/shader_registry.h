@@ -1,13 +1,14 @@
 // The shader programs of the scene, found by name.
 #pragma once
 
+#include "render/glfw_program.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-
-class GLFWProgram;
 
 class ShaderRegistry {
 public:
@@ -20,9 +21,12 @@ public:
 
     // Builds a program from the two TEXTFILE resources and registers it as
     // `name`.  A name already registered keeps its first program; the new
-    // one is still built (so a broken text still ends the process) and then
-    // dropped.  A shader that does not compile ends the process (GLFWProgram).
-    void addProgram(const char* name, uint16_t vertexResourceId, uint16_t fragmentResourceId);
+    // one is still built (so that a broken text is still reported) and then
+    // dropped.  Returns why the new program could not be built (a shader
+    // that does not compile, see GLFWProgram), or nothing when it was built;
+    // a program that failed is registered all the same.
+    std::optional<ProgramBuildFailure> addProgram(const char* name, uint16_t vertexResourceId,
+                                                  uint16_t fragmentResourceId);
 
     // The program registered as `name`, or null when there is none.
     GLFWProgram* program(const char* name) const;

@@ -23,6 +23,11 @@ GLFWDrawableObject::GLFWDrawableObject(ViewState* viewState, TransformStack* tra
 
 GLFWDrawableObject::~GLFWDrawableObject() = default;
 
+bool GLFWDrawableObject::meshLoaded() const
+{
+    return meshData_->loaded();
+}
+
 void GLFWDrawableObject::load()
 {
     bindAttributes();

@@ -21,15 +21,19 @@ class ViewState;
 
 class GLFWDrawableObject {
 public:
-    // Loads the OBJ model with its MTL library, interleaves it (a model that
-    // does not load ends the process) and names the two buffers; no data
-    // reaches OpenGL until load().  `programName` is kept, not copied: pass
-    // a string that outlives the drawable.  Needs a current context.
+    // Loads the OBJ model with its MTL library, interleaves it and names the
+    // two buffers; no data reaches OpenGL until load().  A model that does
+    // not load leaves the drawable without vertices: meshLoaded() tells.
+    // `programName` is kept, not copied: pass a string that outlives the
+    // drawable.  Needs a current context.
     GLFWDrawableObject(ViewState* viewState, TransformStack* transformStack, ShaderRegistry* registry,
                        const char* programName, int objResourceId, int mtlResourceId, float scale);
 
     GLFWDrawableObject(const GLFWDrawableObject&) = delete;
     GLFWDrawableObject& operator=(const GLFWDrawableObject&) = delete;
+
+    // False when the model could not be loaded; its owner decides what then.
+    bool meshLoaded() const;
 
     // Registers the attributes with the vertex buffer, then uploads both
     // arrays.  Call once, before the first draw(); the program must be

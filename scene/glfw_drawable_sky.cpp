@@ -16,6 +16,8 @@ void GLFWDrawableSky::setUniforms()
 {
     // The timer's absolute reading, not the time since the first frame.
     glUniform1f(uniformLocation("iTime"), viewState()->currentTime());
+    // The plasma shader declares neither of these two: their location is -1
+    // and the calls change nothing, but the sky has always sent its viewport.
     glUniform1f(uniformLocation("viewportWidth"), viewState()->viewportWidth());
     glUniform1f(uniformLocation("viewportHeight"), viewState()->viewportHeight());
 }

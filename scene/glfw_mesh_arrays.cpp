@@ -1,12 +1,9 @@
 #include "scene/glfw_mesh_arrays.h"
 
 #include "objl/obj_loader.h"
-#include "platform/platform.h"
 #include "scene/vector_math.h"
 
-#include <GLFW/glfw3.h>
-
-#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -16,20 +13,11 @@
 
 namespace {
 
-// The end of a model that cannot be used: the message, then the windowing
-// library is shut down and the process leaves with code 0.
-[[noreturn]] void endWithLoadFailure()
-{
-    platform::showMessageBox("Failed to load mesh", "Debug", platform::MessageIcon::Information);
-    glfwTerminate();
-    std::exit(0);
-}
-
-// Runs one load and hands back its meshes, or ends the process.  A number
-// the loader cannot convert ends it the same way as a load that reports
-// failure, rather than as an exception that nothing catches.
+// Runs one load and hands back its meshes, or nothing when the model cannot
+// be used.  A number the loader cannot convert counts as a load that
+// reports failure, rather than as an exception that nothing catches.
 template <typename Load>
-std::vector<objl::Mesh> loadMeshesOrEnd(Load load)
+std::optional<std::vector<objl::Mesh>> loadMeshes(Load load)
 {
     objl::ObjLoader loader;
     bool loaded = false;
@@ -41,7 +29,7 @@ std::vector<objl::Mesh> loadMeshesOrEnd(Load load)
         loaded = false;
     }
     if (!loaded)
-        endWithLoadFailure();
+        return std::nullopt;
     return std::move(loader.meshes);
 }
 
@@ -62,25 +50,18 @@ void storeVec3(float* array, uint32_t vertex, const Vec3& value)
 // Public
 // ---------------------------------------------------------------------------
 
-GLFWMeshArrays::GLFWMeshArrays(int objResourceId, int mtlResourceId, float scale)
-    : GLFWMeshArrays(loadMeshesOrEnd([&](objl::ObjLoader& loader) {
-                         return loader.loadModel(static_cast<uint16_t>(objResourceId),
-                                                 static_cast<uint16_t>(mtlResourceId));
-                     }),
-                     scale)
+GLFWMeshArrays::GLFWMeshArrays(int objResourceId, int mtlResourceId, float scale) : scale_(scale)
 {
+    std::optional<std::vector<objl::Mesh>> meshes = loadMeshes([&](objl::ObjLoader& loader) {
+        return loader.loadModel(static_cast<uint16_t>(objResourceId), static_cast<uint16_t>(mtlResourceId));
+    });
+    loaded_ = meshes.has_value();
+    build(meshes ? *meshes : std::vector<objl::Mesh>());
 }
 
 GLFWMeshArrays::GLFWMeshArrays(const std::vector<objl::Mesh>& meshes, float scale) : scale_(scale)
 {
     build(meshes);
-}
-
-std::unique_ptr<GLFWMeshArrays> GLFWMeshArrays::fromText(const std::string& objText, const std::string& mtlText,
-                                                         float scale)
-{
-    return std::make_unique<GLFWMeshArrays>(
-        loadMeshesOrEnd([&](objl::ObjLoader& loader) { return loader.loadModelText(objText, mtlText); }), scale);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,19 +17,18 @@ public:
     // Loads the OBJ model of resource `objResourceId` with the material
     // library of resource `mtlResourceId` and converts it, positions times
     // `scale`.  A model that does not load, or holds a number the loader
-    // cannot convert, ends the process: "Failed to load mesh", exit code 0.
+    // cannot convert, leaves the arrays empty and loaded() false; the caller
+    // decides what to do.
     GLFWMeshArrays(int objResourceId, int mtlResourceId, float scale);
 
     // Converts meshes that are already loaded; never fails.
     GLFWMeshArrays(const std::vector<objl::Mesh>& meshes, float scale);
 
-    // Loads an OBJ text with its MTL text and converts it; ends the process
-    // like the resource constructor when the model does not load.
-    static std::unique_ptr<GLFWMeshArrays> fromText(const std::string& objText, const std::string& mtlText,
-                                                    float scale);
-
     GLFWMeshArrays(const GLFWMeshArrays&) = delete;
     GLFWMeshArrays& operator=(const GLFWMeshArrays&) = delete;
+
+    // False when the model of the resource constructor could not be loaded.
+    bool loaded() const { return loaded_; }
 
     int32_t vertexCount() const { return vertexCount_; }
     int32_t indexCount() const { return indexCount_; }
@@ -64,4 +63,5 @@ private:
     int32_t vertexCount_ = 0;
     int32_t indexCount_ = 0;
     float scale_;
+    bool loaded_ = true;
 };

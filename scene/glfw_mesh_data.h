@@ -15,8 +15,9 @@
 class GLFWMeshData {
 public:
     // Loads and converts the OBJ model of resource `objResourceId` with the
-    // material library of `mtlResourceId` (see GLFWMeshArrays, which ends
-    // the process when the model does not load) and interleaves it.
+    // material library of `mtlResourceId` (see GLFWMeshArrays) and
+    // interleaves it.  A model that does not load leaves no vertices and
+    // loaded() false.
     GLFWMeshData(int objResourceId, int mtlResourceId, float scale);
 
     // Interleaves arrays that are already converted, and keeps them.
@@ -24,6 +25,9 @@ public:
 
     GLFWMeshData(const GLFWMeshData&) = delete;
     GLFWMeshData& operator=(const GLFWMeshData&) = delete;
+
+    // False when the model could not be loaded.
+    bool loaded() const { return arrays_->loaded(); }
 
     const float* vertexData() const { return vertices_.get(); }
     int32_t floatsPerVertex() const { return floatsPerVertex_; }

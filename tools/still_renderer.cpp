@@ -3,7 +3,6 @@
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "gl/gl_api.h"
-#include "gl/gl_loader.h"
 #include "scene/view_state.h"
 
 #include <GLFW/glfw3.h>
@@ -35,23 +34,13 @@ bool openStillRenderer(int width, int height, std::string& error)
         error = "cannot initialise GLFW: " + lastGlfwError;
         return false;
     }
-    // The program's own context hints; the window is a plain one of the
-    // picture's size instead of a full-screen one.
-    setContextHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    stillWindow = glfwCreateWindow(width, height, "quendral-still", nullptr, nullptr);
+    // The program's scene in a hidden window of the picture's size instead
+    // of a full-screen one.
+    stillWindow = openSceneWindow(GlWindowKind::Hidden, width, height, "quendral-still", 0);
     if (!stillWindow) {
         error = "cannot open a window: " + lastGlfwError;
         return false;
     }
-    glfwMakeContextCurrent(stillWindow);
-    GlLoader::init();
-    setWindowMetrics(width, height);
-    setupScene();
-    viewState->setStartTime(0);
-    viewState->captureStartDateTime();
     return true;
 }
 

@@ -1,8 +1,10 @@
 // A model that cannot be used ends the process with a message and exit code
-// 0.  The message goes to standard error on Linux; on Windows it is a real
+// 0: the mesh reports it upwards, and the scene setup's failure path ends it.
+// The message goes to standard error on Linux; on Windows it is a real
 // message box, so these tests are only built for Linux.
-#include "scene/glfw_mesh_arrays.h"
+#include "app/scene_setup.h"
 #include "scene/glfw_mesh_data.h"
+#include "support/mesh_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,8 @@ const char* const kValidMtl = "newmtl m\nKa 1 1 1\nKd 1 1 1\nKs 0 0 0\nNs 1\n";
 
 TEST_F(MeshLoadFailure, MissingResourcesEndTheProcess)
 {
-    EXPECT_EXIT(GLFWMeshData(9990, 9991, 1.0f), ::testing::ExitedWithCode(0), "\\[Debug\\] Failed to load mesh");
+    EXPECT_EXIT(endUnlessMeshLoaded(GLFWMeshData(9990, 9991, 1.0f).loaded()), ::testing::ExitedWithCode(0),
+                "\\[Debug\\] Failed to load mesh");
 }
 
 TEST_F(MeshLoadFailure, ModelsThatDoNotLoadOrHoldBadNumbersEndTheProcess)
@@ -40,7 +43,7 @@ TEST_F(MeshLoadFailure, ModelsThatDoNotLoadOrHoldBadNumbersEndTheProcess)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(GLFWMeshArrays::fromText(c.obj, c.mtl, 1.0f), ::testing::ExitedWithCode(0),
-                    "\\[Debug\\] Failed to load mesh");
+        EXPECT_EXIT(endUnlessMeshLoaded(meshArraysFromText(c.obj, c.mtl, 1.0f) != nullptr),
+                    ::testing::ExitedWithCode(0), "\\[Debug\\] Failed to load mesh");
     }
 }

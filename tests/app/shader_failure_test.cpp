@@ -1,7 +1,9 @@
-// A shader that does not compile ends the process after two message boxes.
+// A shader that does not compile ends the process after two message boxes:
+// the program reports it upwards, and the scene setup's failure path ends it.
 // Each case runs in a child process; the Linux message box is a line on
 // standard error, which the parent reads (a Windows box would wait for a
 // click, so these tests are built for Linux only).
+#include "app/scene_setup.h"
 #include "render/glfw_program.h"
 #include "render/shader_registry.h"
 #include "support/fake_gl.h"
@@ -45,7 +47,8 @@ TEST(GLFWProgramDeathTest, VertexCompileErrorShowsTheLogThenTheMessageAndExitsBe
             gl.setCompileSucceeds(GL_FRAGMENT_SHADER, false);
             gl.setInfoLog(GL_VERTEX_SHADER, "0:8(1): error: syntax error");
             std::atexit(printCallsAtExit);
-            GLFWProgram program(kBrokenVertex, kPlasmaFragment);
+            ShaderRegistry registry;
+            addProgramOrEnd(registry, "Broken", kBrokenVertex, kPlasmaFragment);
             std::fprintf(stderr, "constructor returned\n");
         },
         ::testing::ExitedWithCode(0),
@@ -64,7 +67,8 @@ TEST(GLFWProgramDeathTest, FragmentCompileErrorShowsItsMessageAndDeletesTheFragm
             gl.setCompileSucceeds(GL_FRAGMENT_SHADER, false);
             gl.setInfoLog(GL_FRAGMENT_SHADER, "0:5(20): error: `undeclaredColour' undeclared");
             std::atexit(printCallsAtExit);
-            GLFWProgram program(kPlasmaVertex, kPlasmaFragment);
+            ShaderRegistry registry;
+            addProgramOrEnd(registry, "Broken", kPlasmaVertex, kPlasmaFragment);
         },
         ::testing::ExitedWithCode(0),
         "^\\[Debug\\] 0:5\\(20\\): error: `undeclaredColour' undeclared\n"
@@ -82,7 +86,8 @@ TEST(GLFWProgramDeathTest, EmptyCompileLogGivesAnEmptyMessage)
             FakeGl gl;
             gl.setCompileSucceeds(GL_VERTEX_SHADER, false);
             std::atexit(printCallsAtExit);
-            GLFWProgram program(kPlasmaVertex, kPlasmaFragment);
+            ShaderRegistry registry;
+            addProgramOrEnd(registry, "Broken", kPlasmaVertex, kPlasmaFragment);
         },
         ::testing::ExitedWithCode(0),
         "^\\[Debug\\] \n\\[Debug\\] Vertex shader compilation error\n"
@@ -99,7 +104,7 @@ void buildProgramOnMesa(uint16_t vertexResourceId, uint16_t fragmentResourceId)
         std::exit(1);
     }
     ShaderRegistry registry;
-    registry.addProgram("Broken", vertexResourceId, fragmentResourceId);
+    addProgramOrEnd(registry, "Broken", vertexResourceId, fragmentResourceId);
 }
 
 TEST(GLFWProgramMesaDeathTest, BrokenVertexShaderEndsTheProcessBeforeTheFragmentShader)

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -224,13 +225,28 @@ protected:
 
 int Win32WithGlfw::lastError = 0;
 
+// A host dialog with a 152 × 112 preview area, and our attachment to it.
+struct AttachedPreview {
+    AttachedPreview()
+        : dialog(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 400, 300),
+          preview(WS_CHILD | WS_VISIBLE, 0, 152, 112, dialog.handle()),
+          attachment(platform::PreviewAttachment::attach(toNative(preview.handle())))
+    {
+    }
+
+    TestWindow dialog;
+    TestWindow preview;
+    std::unique_ptr<platform::PreviewAttachment> attachment;
+};
+
 TEST_F(Win32WithGlfw, AttachPreviewWindowDrawsInAChildOverThePreviewArea)
 {
-    TestWindow dialog(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 400, 300);
-    TestWindow preview(WS_CHILD | WS_VISIBLE, 0, 152, 112, dialog.handle());
-
-    GLFWwindow* window = platform::attachPreviewWindow(toNative(preview.handle()));
-    ASSERT_NE(window, nullptr) << "GLFW error " << lastError;
+    AttachedPreview attached;
+    const TestWindow& preview = attached.preview;
+    platform::PreviewAttachment* attachment = attached.attachment.get();
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    GLFWwindow* window = attachment->window();
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(glfwGetWindowAttrib(window, GLFW_CLIENT_API), GLFW_OPENGL_API);
     const HWND drawn = glfwGetWin32Window(window);
     EXPECT_NE(drawn, preview.handle());
@@ -255,10 +271,11 @@ TEST_F(Win32WithGlfw, AttachPreviewWindowDrawsInAChildOverThePreviewArea)
 
 TEST_F(Win32WithGlfw, DrawingWindowFollowsThePreviewAreaSize)
 {
-    TestWindow dialog(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 400, 300);
-    TestWindow preview(WS_CHILD | WS_VISIBLE, 0, 152, 112, dialog.handle());
-    GLFWwindow* window = platform::attachPreviewWindow(toNative(preview.handle()));
-    ASSERT_NE(window, nullptr) << "GLFW error " << lastError;
+    AttachedPreview attached;
+    const TestWindow& preview = attached.preview;
+    platform::PreviewAttachment* attachment = attached.attachment.get();
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    GLFWwindow* window = attachment->window();
     static int reportedWidth;
     static int reportedHeight;
     reportedWidth = reportedHeight = 0;
@@ -267,11 +284,11 @@ TEST_F(Win32WithGlfw, DrawingWindowFollowsThePreviewAreaSize)
         reportedHeight = height;
     });
 
-    platform::followPreviewWindowSize(window);
+    attachment->followHostSize();
     EXPECT_EQ(reportedWidth, 0) << "no event while the sizes agree";
 
     ::SetWindowPos(preview.handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    platform::followPreviewWindowSize(window);
+    attachment->followHostSize();
     EXPECT_EQ(reportedWidth, 200) << "reported before the call returns";
     EXPECT_EQ(reportedHeight, 150);
     int width = 0;
@@ -280,31 +297,34 @@ TEST_F(Win32WithGlfw, DrawingWindowFollowsThePreviewAreaSize)
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 150);
 
-    // A window of GLFW's own is left alone.
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* created = glfwCreateWindow(64, 48, "QuendralTest", nullptr, nullptr);
-    ASSERT_NE(created, nullptr);
-    int createdWidth = 0;
-    int createdHeight = 0;
-    glfwGetWindowSize(created, &createdWidth, &createdHeight);
-    platform::followPreviewWindowSize(created);
-    glfwGetWindowSize(created, &width, &height);
-    EXPECT_EQ(width, createdWidth);
-    EXPECT_EQ(height, createdHeight);
-    glfwDestroyWindow(created);
-
     // Once the host has destroyed its window, with our child in it, there
     // is nothing left to follow.
     ::DestroyWindow(preview.handle());
-    platform::followPreviewWindowSize(window);
+    attachment->followHostSize();
     EXPECT_EQ(reportedWidth, 200);
     glfwDestroyWindow(window);
 }
 
+TEST_F(Win32WithGlfw, AttachmentAsksTheHostWhetherItStillWantsThePreview)
+{
+    AttachedPreview attached;
+    const TestWindow& preview = attached.preview;
+    platform::PreviewAttachment* attachment = attached.attachment.get();
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    EXPECT_TRUE(attachment->hostEnabled());
+    ::EnableWindow(preview.handle(), FALSE);
+    EXPECT_FALSE(attachment->hostEnabled());
+    ::EnableWindow(preview.handle(), TRUE);
+    EXPECT_TRUE(attachment->hostEnabled());
+    ::DestroyWindow(preview.handle());
+    EXPECT_FALSE(attachment->hostEnabled());
+    glfwDestroyWindow(attachment->window());
+}
+
 TEST_F(Win32WithGlfw, AttachPreviewWindowRefusesAHandleThatIsNoWindow)
 {
-    EXPECT_EQ(platform::attachPreviewWindow(0), nullptr);
-    EXPECT_EQ(platform::attachPreviewWindow(1234), nullptr);
+    EXPECT_EQ(platform::PreviewAttachment::attach(0), nullptr);
+    EXPECT_EQ(platform::PreviewAttachment::attach(1234), nullptr);
 }
 
 TEST_F(Win32WithGlfw, GlLookupFindsCoreFunctionsInTheLibraryAndNewerOnesInTheContext)

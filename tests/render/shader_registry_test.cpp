@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,46 @@ TEST(GLFWProgramTest, CompilesVertexThenFragmentAndLinksThemIntoOneProgram)
     EXPECT_EQ(calls[9].ints, (std::vector<int64_t> {programId, vertexShader}));
     EXPECT_EQ(calls[10].ints, (std::vector<int64_t> {programId, fragmentShader}));
     EXPECT_EQ(calls[11].ints, (std::vector<int64_t> {programId}));
+}
+
+// A shader that does not compile is reported to the caller, with its log;
+// the build stops at that shader and the process goes on.
+TEST(GLFWProgramTest, ACompileErrorIsReportedWithItsLogAndStopsTheBuild)
+{
+    struct Case {
+        const char* name;
+        GLenum failing;
+        ProgramBuildFailure::Stage stage;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"vertex", GL_VERTEX_SHADER, ProgramBuildFailure::Stage::VertexShader,
+         {"glCreateProgram", "glCreateShader", "glShaderSource", "glCompileShader", "glGetShaderiv",
+          "glGetShaderiv", "glGetShaderInfoLog", "glDeleteShader"}},
+        {"fragment", GL_FRAGMENT_SHADER, ProgramBuildFailure::Stage::FragmentShader,
+         {"glCreateProgram", "glCreateShader", "glShaderSource", "glCompileShader", "glGetShaderiv",
+          "glCreateShader", "glShaderSource", "glCompileShader", "glGetShaderiv", "glGetShaderiv",
+          "glGetShaderInfoLog", "glDeleteShader"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGl gl;
+        gl.setCompileSucceeds(c.failing, false);
+        gl.setInfoLog(c.failing, "0:1(1): error: broken");
+        ShaderRegistry registry;
+        const std::optional<ProgramBuildFailure> failure = registry.addProgram("Broken", kPlasmaVertex, kPlasmaFragment);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->stage, c.stage);
+        EXPECT_EQ(failure->log, "0:1(1): error: broken");
+        EXPECT_EQ(gl.callNames(), c.calls);
+        ASSERT_NE(registry.program("Broken"), nullptr);
+        EXPECT_NE(registry.program("Broken")->failure(), nullptr);
+    }
+
+    FakeGl gl;
+    ShaderRegistry registry;
+    EXPECT_FALSE(registry.addProgram("Plasma", kPlasmaVertex, kPlasmaFragment).has_value());
+    EXPECT_EQ(registry.program("Plasma")->failure(), nullptr);
 }
 
 TEST(GLFWProgramTest, UseMakesTheProgramCurrent)

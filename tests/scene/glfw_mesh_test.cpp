@@ -1,6 +1,7 @@
 #include "objl/obj_loader.h"
 #include "scene/glfw_mesh_arrays.h"
 #include "scene/glfw_mesh_data.h"
+#include "support/mesh_text.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,11 @@ objl::Mesh makeMesh(const std::vector<Corner>& corners, const std::vector<unsign
     return objl::Mesh(vertices, indices);
 }
 
-// Loader output stays out of the test log.
+// The model of the texts; a text that does not load fails the test.
 std::unique_ptr<GLFWMeshArrays> quietFromText(const char* obj, const char* mtl, float scale)
 {
-    std::ostringstream discard;
-    std::streambuf* saved = std::cout.rdbuf(discard.rdbuf());
-    auto arrays = GLFWMeshArrays::fromText(obj, mtl, scale);
-    std::cout.rdbuf(saved);
+    auto arrays = meshArraysFromText(obj, mtl, scale);
+    EXPECT_NE(arrays, nullptr) << "the model did not load";
     return arrays;
 }
 
@@ -105,6 +104,17 @@ TEST(GLFWMeshData, EmbeddedRectangleCarriesItsMaterialNormalAndCorners)
         EXPECT_LT(data.indexData()[i], 6u);
         EXPECT_EQ(data.indexData()[i], data.arrays().indices()[i]);
     }
+}
+
+// A model that does not load leaves empty arrays and says so; what then
+// happens is its owner's business, not the mesh's.
+TEST(GLFWMeshData, AModelThatDoesNotLoadIsReportedAndLeavesNoVertices)
+{
+    const GLFWMeshData missing(9990, 9991, 1.0f);
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_EQ(missing.vertexCount(), 0);
+    EXPECT_EQ(missing.indexCount(), 0);
+    EXPECT_TRUE(GLFWMeshData(141, 140, 1.0f).loaded());
 }
 
 TEST(GLFWMeshData, LayoutOffsetsAreTheDocumentedOnes)

@@ -1,6 +1,6 @@
 #include "support/gl_context.h"
 
-#include "gl/gl_loader.h"
+#include "gl/gl_window.h"
 
 #include <GLFW/glfw3.h>
 
@@ -34,19 +34,16 @@ GlContext::Outcome GlContext::open()
     if (!glfwInit())
         return fail("glfwInit failed");
 
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_CONTEXT_ROBUSTNESS, GLFW_LOSE_CONTEXT_ON_RESET);
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
-    window_ = glfwCreateWindow(64, 64, "QuendralTest", nullptr, nullptr);
+    GlWindowRequest request;
+    request.kind = GlWindowKind::Hidden;
+    request.width = 64;
+    request.height = 64;
+    request.title = "QuendralTest";
+    const GlWindow opened = openGlWindow(request);
+    window_ = opened.window;
     if (!window_)
         return fail("glfwCreateWindow failed");
-
-    glfwMakeContextCurrent(window_);
-    loaderResult_ = GlLoader::init();
+    loaderResult_ = opened.loaderResult;
     return Outcome::Ready;
 }
 

@@ -39,7 +39,7 @@ std::string windowsBuild()
 
 std::string saverPath()
 {
-    return windowsBuild() + "/app/QuendralScreensaver.scr";
+    return windowsBuild() + "/program/QuendralScreensaver.scr";
 }
 
 std::string hostPath()

@@ -1,0 +1,52 @@
+// The one way to a window with a current OpenGL context.
+//
+// Every window the program and its tools draw into is opened here: the
+// screensaver's full-screen window, its drawing window in the host's preview
+// area, the hidden window of still pictures and tests, and the benchmark's
+// plain window.  Each gets the program's context hints, is made current and
+// has the OpenGL entry points loaded; what draws into it afterwards cannot
+// tell which kind it got.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+struct GLFWwindow;
+
+enum class GlWindowKind {
+    FullScreen,  // on the primary monitor, width × height (its video mode)
+    Preview,     // over the client area of the host's preview window
+    Hidden,      // invisible, width × height: still pictures and tests
+    Plain        // visible and undecorated, width × height: the benchmark
+};
+
+struct GlWindowRequest {
+    GlWindowKind kind = GlWindowKind::Hidden;
+    int width = 0;                     // not used for Preview
+    int height = 0;                    // not used for Preview
+    const char* title = "";            // not used for Preview
+    platform::NativeWindow host = 0;   // Preview only
+    // Called once the window exists, before its context is made current:
+    // where a caller installs its callbacks and icon.  May be null.
+    void (*onCreated)(GLFWwindow* window) = nullptr;
+};
+
+struct GlWindow {
+    GLFWwindow* window = nullptr;                     // null when no window could be had
+    platform::PreviewAttachment* preview = nullptr;   // Preview only; never freed
+    int32_t loaderResult = -1;                        // what GlLoader::init() returned
+};
+
+// Sets the window hints of the program's context: OpenGL 2.0 or later,
+// robustness "lose context on reset", no multisampling, no stereo.  All other
+// hints keep their current values.
+void setContextHints();
+
+// Opens the window that `request` describes with the program's context
+// hints (all other hints back at GLFW's defaults), makes its context current
+// and loads the OpenGL entry points.  GLFW must be initialised.  Returns a
+// GlWindow without a window when none could be had; the reason has then
+// gone to GLFW's error callback (no such preview window gives no GLFW
+// error).
+GlWindow openGlWindow(const GlWindowRequest& request);
