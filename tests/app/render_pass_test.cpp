@@ -106,6 +106,20 @@ TEST_F(RenderPass, SetupBuildsTheUnusedRenderTargetOnce)
     EXPECT_EQ(parameters[1].ints.at(1), GL_TEXTURE_MIN_FILTER);
 }
 
+// A driver below OpenGL 3.2 has no glFramebufferTexture: the render target
+// then goes without its attachment, and the rest of the setup is the same.
+TEST_F(RenderPass, SetupWithoutFramebufferTextureLeavesTheTargetUnattached)
+{
+    const auto framebufferTexture = glFramebufferTexture;
+    glFramebufferTexture = nullptr;
+    setupScene();
+    glFramebufferTexture = framebufferTexture;
+    EXPECT_TRUE(gl.callsTo("glFramebufferTexture").empty());
+    EXPECT_EQ(gl.callsTo("glTexImage2D").size(), 1u);
+    EXPECT_EQ(gl.callsTo("glDrawBuffers").size(), 1u);
+    EXPECT_EQ(gl.callsTo("glCheckFramebufferStatus").size(), 1u);
+}
+
 TEST_F(RenderPass, FrameSendsSizeModeAndTimeThenDraws)
 {
     viewState->setCurrentTime(12.5f);

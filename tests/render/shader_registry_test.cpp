@@ -95,7 +95,16 @@ TEST(GLFWProgramTest, ACompileErrorIsReportedWithItsLogAndStopsTheBuild)
     FakeGl gl;
     ShaderRegistry registry;
     EXPECT_FALSE(registry.addProgram("Plasma", kPlasmaVertex, kPlasmaFragment).has_value());
-    EXPECT_EQ(registry.program("Plasma")->failure(), nullptr);
+    GLFWProgram* first = registry.program("Plasma");
+    EXPECT_EQ(first->failure(), nullptr);
+
+    // A second program of a registered name is still built, so that its
+    // broken text is reported; the first stays registered.
+    gl.setCompileSucceeds(GL_FRAGMENT_SHADER, false);
+    const std::optional<ProgramBuildFailure> duplicate = registry.addProgram("Plasma", kPlasmaVertex, kPlasmaFragment);
+    ASSERT_TRUE(duplicate.has_value());
+    EXPECT_EQ(duplicate->stage, ProgramBuildFailure::Stage::FragmentShader);
+    EXPECT_EQ(registry.program("Plasma"), first);
 }
 
 TEST(GLFWProgramTest, UseMakesTheProgramCurrent)

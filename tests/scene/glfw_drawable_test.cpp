@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -176,6 +178,9 @@ TEST_F(GLFWDrawableTest, MatrixUniformsApplyTheModelFirst)
     expectMatrix(sent[1].floats, projectionView, "world_projection");
     expectMatrix(sent[2].floats, projectionView * model, "model_projection");
 }
+
+// A drawable freed through its base frees the subclass whole.
+static_assert(std::has_virtual_destructor_v<GLFWDrawableObject>, "drawables are freed through the base");
 
 TEST_F(GLFWDrawableTest, UnsetModelIsTheIdentity)
 {
