@@ -3,6 +3,8 @@
 #include "app/frame_loop.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
+#include "render/shader_registry.h"
+#include "scene/glfw_drawable_sky.h"
 #include "scene/transform_stack.h"
 #include "scene/vector_math.h"
 #include "scene/view_state.h"
@@ -110,10 +112,23 @@ TEST_F(RenderPass, SetupBuildsTheUnusedRenderTargetOnce)
 // then goes without its attachment, and the rest of the setup is the same.
 TEST_F(RenderPass, SetupWithoutFramebufferTextureLeavesTheTargetUnattached)
 {
+    // A scene of its own, freed afterwards: the fixture's stays in place.
+    ShaderRegistry* const fixtureRegistry = registry;
+    ViewState* const fixtureViewState = viewState;
+    TransformStack* const fixtureTransformStack = transformStack;
+    GLFWDrawableSky* const fixtureSky = sky;
     const auto framebufferTexture = glFramebufferTexture;
     glFramebufferTexture = nullptr;
     setupScene();
     glFramebufferTexture = framebufferTexture;
+    delete sky;
+    delete transformStack;
+    delete viewState;
+    delete registry;
+    registry = fixtureRegistry;
+    viewState = fixtureViewState;
+    transformStack = fixtureTransformStack;
+    sky = fixtureSky;
     EXPECT_TRUE(gl.callsTo("glFramebufferTexture").empty());
     EXPECT_EQ(gl.callsTo("glTexImage2D").size(), 1u);
     EXPECT_EQ(gl.callsTo("glDrawBuffers").size(), 1u);
