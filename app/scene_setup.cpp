@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "app/frame_loop.h"
 #include "app/saver_app.h"
+#include "app/two_pass_render.h"
 #include "gl/gl_api.h"
 #include "gl/gl_window.h"
 #include "render/glfw_program.h"
@@ -118,7 +119,8 @@ void renderFrame()
     sky->draw();
 }
 
-GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime)
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime,
+                            bool singlePass)
 {
     GlWindowRequest request;
     request.kind = kind;
@@ -130,6 +132,7 @@ GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char
         return nullptr;
     setWindowMetrics(width, height);
     setupScene();
+    chooseRenderPath(singlePass);
     startClock(startTime);
     return window;
 }

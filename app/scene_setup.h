@@ -42,9 +42,11 @@ void endUnlessMeshLoaded(bool meshLoaded);
 // For programs that draw frames of their own (still pictures, the
 // benchmark): opens a window of `kind` (Hidden or Plain) and width × height,
 // sets the window metrics, builds the scene and starts the clock at
-// `startTime`.  GLFW must be initialised.  Returns null, with nothing built,
+// `startTime`; frames are then drawn by drawFrame(), through the two passes
+// unless `singlePass`.  GLFW must be initialised.  Returns null, with nothing built,
 // when no window could be had; the reason has gone to GLFW's error callback.
-GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime);
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime,
+                            bool singlePass = false);
 
 // Draws one frame into the window with the current window metrics and the
 // view state's time.  The caller presents it.

@@ -8,6 +8,7 @@
 //   - resident memory of the process after 1 000 real frames.
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
+#include "app/two_pass_render.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "scene/view_state.h"
@@ -63,9 +64,9 @@ long residentKiB()
 
 // A plain window with the real scene, its clock started at 0, presenting
 // without waiting for the display.
-GLFWwindow* openWindow(int width, int height)
+GLFWwindow* openWindow(int width, int height, bool singlePass = false)
 {
-    GLFWwindow* window = openSceneWindow(GlWindowKind::Plain, width, height, "quendral-bench", 0);
+    GLFWwindow* window = openSceneWindow(GlWindowKind::Plain, width, height, "quendral-bench", 0, singlePass);
     if (window)
         glfwSwapInterval(0);
     return window;
@@ -77,7 +78,7 @@ void drawFrames(GLFWwindow* window, int frames)
 {
     for (int i = 0; i < frames; ++i) {
         viewState->setCurrentTime(static_cast<float>(glfwGetTime()));
-        renderFrame();
+        drawFrame();
         glfwSwapBuffers(window);
         glfwPollEvents();
     }
@@ -86,9 +87,9 @@ void drawFrames(GLFWwindow* window, int frames)
 
 // Frames per second of the real scene, swap interval 0, over `frames`
 // frames after a few to warm up.
-double framesPerSecond(int width, int height, int frames)
+double framesPerSecond(int width, int height, int frames, bool singlePass)
 {
-    GLFWwindow* window = openWindow(width, height);
+    GLFWwindow* window = openWindow(width, height, singlePass);
     if (!window)
         return -1;
     drawFrames(window, 5);
@@ -210,15 +211,21 @@ int main(int argc, char** argv)
     std::freopen("/dev/null", "w", stdout);
 
     const int fpsFrames = quick ? 20 : 200;
-    const double fps1080 = framesPerSecond(1920, 1080, fpsFrames);
-    const double fps2160 = framesPerSecond(3840, 2160, quick ? 10 : 60);
+    const double fps1080 = framesPerSecond(1920, 1080, fpsFrames, true);
+    const double fps2160 = framesPerSecond(3840, 2160, quick ? 10 : 60, true);
+    const double twoPass1080 = framesPerSecond(1920, 1080, fpsFrames, false);
+    const double twoPass2160 = framesPerSecond(3840, 2160, quick ? 10 : 60, false);
     const double startup = secondsToFirstFrame(program);
     const double hostMicros = hostMicrosecondsPerFrame(quick ? 10000 : 200000);
     const long rss = residentAfterFrames(quick ? 100 : 1000);
 
     std::fprintf(table, "| measure | value |\n|---|---|\n");
-    std::fprintf(table, "| frames per second, 1920 x 1080, swap interval 0 | %.1f |\n", fps1080);
-    std::fprintf(table, "| frames per second, 3840 x 2160, swap interval 0 | %.1f |\n", fps2160);
+    std::fprintf(table, "| frames per second, single pass, 1920 x 1080, swap interval 0 | %.1f |\n", fps1080);
+    std::fprintf(table, "| frames per second, single pass, 3840 x 2160, swap interval 0 | %.1f |\n", fps2160);
+    std::fprintf(table, "| frames per second, two passes, 1920 x 1080, swap interval 0 | %.1f (%.2f x) |\n", twoPass1080,
+                 twoPass1080 / fps1080);
+    std::fprintf(table, "| frames per second, two passes, 3840 x 2160, swap interval 0 | %.1f (%.2f x) |\n", twoPass2160,
+                 twoPass2160 / fps2160);
     std::fprintf(table, "| process start to first presented frame | %.0f ms |\n", startup * 1000);
     std::fprintf(table, "| host CPU time per frame outside the driver | %.2f us |\n", hostMicros);
     std::fprintf(table, "| resident memory after %d frames at 1920 x 1080 | %.1f MiB |\n", quick ? 100 : 1000,
