@@ -16,10 +16,10 @@
 namespace {
 
 const char* const kCellsProgram = "PlasmaCellsProgram";
-const char* const kPixelDataProgram = "PlasmaPixelDataProgram";
+const char* const kAxesProgram = "PlasmaAxesProgram";
 const char* const kComposeProgram = "PlasmaComposeProgram";
 
-// One texture with a framebuffer that draws into it.
+// A float texture with a framebuffer that draws into it.
 struct FloatTarget {
     GLuint framebuffer = 0;
     GLuint texture = 0;
@@ -27,21 +27,23 @@ struct FloatTarget {
     int height = 0;
 };
 
+bool twoPassReady = false;
 GLFWDrawableSky* cellsSky = nullptr;
-GLFWDrawableSky* pixelDataSky = nullptr;
+GLFWDrawableSky* axesSky = nullptr;
 GLFWDrawableSky* composeSky = nullptr;
-FloatTarget cells;
-FloatTarget pixelData;
+FloatTarget cells;  // one texel per cell: its colour
+FloatTarget axes;   // row 0: each column's data; row 1: each row's
 // The cell of texel (0, 0) of the cell target, and the screen size the
-// pixel data was made for.
+// targets were made for.
 float firstCellX = 0;
 float firstCellY = 0;
-int dataWidth = 0;
-int dataHeight = 0;
-bool twoPassReady = false;
+int madeForWidth = 0;
+int madeForHeight = 0;
+GLint maxTextureSize = 0;
 
-// (Re)sizes a target's RGBA32F texture; nearest filtering, since every read
-// is a texelFetch.
+// (Re)sizes a target's RGBA32F texture: floats, so that the second pass
+// reads the values the first computed.  Nearest filtering: every read is a
+// texelFetch.
 void sizeTarget(FloatTarget& target, int width, int height)
 {
     if (!target.framebuffer) {
@@ -58,54 +60,91 @@ void sizeTarget(FloatTarget& target, int width, int height)
     target.height = height;
 }
 
-GLFWDrawableSky* createSky(const char* programName, uint16_t fragmentResourceId)
+// A full-screen rectangle drawn by the plasma's vertex shader and the given
+// fragment shader.
+GLFWDrawableSky* createPass(const char* programName, uint16_t fragmentResourceId)
 {
     addProgramOrEnd(*registry, programName, 137, fragmentResourceId);
-    GLFWDrawableSky* drawable = new GLFWDrawableSky(viewState, transformStack, registry, programName, 141, 140, 1.0f);
-    endUnlessMeshLoaded(drawable->meshLoaded());
-    drawable->load();
-    drawable->setModel(translate(0, 0, -100));
-    return drawable;
+    GLFWDrawableSky* pass = new GLFWDrawableSky(viewState, transformStack, registry, programName, 141, 140, 1.0f);
+    endUnlessMeshLoaded(pass->meshLoaded());
+    pass->load();
+    pass->setModel(translate(0, 0, -100));
+    return pass;
 }
 
-void setUniform(const char* programName, const char* name, float value)
+GLint location(const char* programName, const char* name)
 {
-    glUniform1f(registry->program(programName)->uniformLocation(name), value);
-}
-
-void setFirstCell(const char* programName)
-{
-    glUniform2f(registry->program(programName)->uniformLocation("firstCell"), firstCellX, firstCellY);
+    return registry->program(programName)->uniformLocation(name);
 }
 
 // The cells a screen of this size shows.  The picture is 10 units high and
-// centred across; a pixel belongs to the cell nearest its point in quarter
+// centred across; a pixel belongs to the cell nearest its point, in quarter
 // units.  One cell of margin on each side covers any rounding.
-void chooseCells(int width, int height)
+void chooseCells(int width, int height, int& columns, int& rows)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float left = -(10.0f * aspect - 10.0f) / 2.0f;
     const float right = left + 10.0f * aspect;
     firstCellX = std::floor(left / 0.25f) - 1.0f;
     firstCellY = -1.0f;
-    const int columns = static_cast<int>(std::ceil(right / 0.25f) - firstCellX) + 2;
-    const int rows = 43;  // cells -1 to 41
-    sizeTarget(cells, columns, rows);
+    columns = static_cast<int>(std::ceil(right / 0.25f) - firstCellX) + 2;
+    rows = 43;  // cells -1 to 41 of the 10 units' 40
 }
 
-// Made once per screen size: each pixel's seam and vignette factors and cell.
-void makePixelData()
+// Sizes both targets for the window and computes each column's and each
+// row's data.  False, with nothing changed, when a target would be larger
+// than a texture can be.
+bool makeTargetsForWindow()
 {
-    chooseCells(windowWidth, windowHeight);
-    sizeTarget(pixelData, windowWidth, windowHeight);
+    int columns = 0;
+    int rows = 0;
+    chooseCells(windowWidth, windowHeight, columns, rows);
+    const int longerSide = windowWidth > windowHeight ? windowWidth : windowHeight;
+    if (columns > maxTextureSize || longerSide > maxTextureSize)
+        return false;
+    sizeTarget(cells, columns, rows);
+    sizeTarget(axes, longerSide, 2);
+
+    glViewport(0, 0, axes.width, axes.height);
+    registry->useProgram(kAxesProgram);
+    glUniform1f(location(kAxesProgram, "screenWidth"), static_cast<float>(windowWidth));
+    glUniform1f(location(kAxesProgram, "screenHeight"), static_cast<float>(windowHeight));
+    glUniform2f(location(kAxesProgram, "firstCell"), firstCellX, firstCellY);
+    axesSky->draw();
+    madeForWidth = windowWidth;
+    madeForHeight = windowHeight;
+    return true;
+}
+
+void renderFrameTwoPass()
+{
+    // The camera and viewport state of the frame, as renderFrame() sets it:
+    // the drawables' matrices come from it.
+    transformStack->setProjection(perspective(50, windowAspect, 0.1f, 1000));
+    viewState->setViewport(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    viewState->setSceneVector(Vec3(50, 80, 80));
+    transformStack->setCurrent(0);
+
+    if ((windowWidth != madeForWidth || windowHeight != madeForHeight) && !makeTargetsForWindow()) {
+        renderFrame();
+        return;
+    }
+
+    // First pass: one texel per cell.
+    glBindFramebuffer(GL_FRAMEBUFFER, cells.framebuffer);
+    glViewport(0, 0, cells.width, cells.height);
+    registry->useProgram(kCellsProgram);
+    glUniform2f(location(kCellsProgram, "firstCell"), firstCellX, firstCellY);
+    cellsSky->draw();
+
+    // Second pass: every pixel of the window, which it covers whole.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
-    registry->useProgram(kPixelDataProgram);
-    setUniform(kPixelDataProgram, "screenWidth", static_cast<float>(windowWidth));
-    setUniform(kPixelDataProgram, "screenHeight", static_cast<float>(windowHeight));
-    setFirstCell(kPixelDataProgram);
-    pixelDataSky->draw();
-    dataWidth = windowWidth;
-    dataHeight = windowHeight;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, cells.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, axes.texture);
+    composeSky->draw();
 }
 
 }  // namespace
@@ -113,45 +152,7 @@ void makePixelData()
 bool twoPassAvailable()
 {
     return GlLoader::majorVersion() >= 3 && glGenFramebuffers && glFramebufferTexture2D && glUniform2f &&
-           glActiveTexture;
-}
-
-void setupTwoPass()
-{
-    cellsSky = createSky(kCellsProgram, 142);
-    pixelDataSky = createSky(kPixelDataProgram, 143);
-    composeSky = createSky(kComposeProgram, 144);
-    registry->useProgram(kComposeProgram);
-    glUniform1i(registry->program(kComposeProgram)->uniformLocation("pixelData"), 0);
-    glUniform1i(registry->program(kComposeProgram)->uniformLocation("cellColours"), 1);
-    dataWidth = dataHeight = 0;
-}
-
-void renderFrameTwoPass()
-{
-    transformStack->setProjection(perspective(50, windowAspect, 0.1f, 1000));
-    viewState->setViewport(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    transformStack->setCurrent(0);
-
-    if (windowWidth != dataWidth || windowHeight != dataHeight)
-        makePixelData();
-
-    // First pass: one texel per cell.
-    glBindFramebuffer(GL_FRAMEBUFFER, cells.framebuffer);
-    glViewport(0, 0, cells.width, cells.height);
-    registry->useProgram(kCellsProgram);
-    setFirstCell(kCellsProgram);
-    cellsSky->draw();
-
-    // Second pass: the screen.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, pixelData.texture);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, cells.texture);
-    glActiveTexture(GL_TEXTURE0);
-    composeSky->draw();
+           glUniform1i && glActiveTexture;
 }
 
 void chooseRenderPath(bool singlePass)
@@ -159,7 +160,14 @@ void chooseRenderPath(bool singlePass)
     twoPassReady = false;
     if (singlePass || !twoPassAvailable())
         return;
-    setupTwoPass();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    cellsSky = createPass(kCellsProgram, 142);
+    axesSky = createPass(kAxesProgram, 143);
+    composeSky = createPass(kComposeProgram, 144);
+    registry->useProgram(kComposeProgram);
+    glUniform1i(location(kComposeProgram, "axes"), 0);
+    glUniform1i(location(kComposeProgram, "cellColours"), 1);
+    madeForWidth = madeForHeight = 0;
     twoPassReady = true;
 }
 

@@ -47,6 +47,25 @@ bool openStillRenderer(int width, int height, std::string& error, bool singlePas
     return true;
 }
 
+bool resizeStillRenderer(int width, int height)
+{
+    if (!stillWindow)
+        return false;
+    glfwSetWindowSize(stillWindow, width, height);
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    for (int poll = 0; poll < 100; ++poll) {
+        glfwPollEvents();
+        glfwGetFramebufferSize(stillWindow, &framebufferWidth, &framebufferHeight);
+        if (framebufferWidth == width && framebufferHeight == height)
+            break;
+    }
+    if (framebufferWidth != width || framebufferHeight != height)
+        return false;
+    setWindowMetrics(width, height);
+    return true;
+}
+
 StillImage renderStill(float time)
 {
     StillImage image;

@@ -21,5 +21,9 @@ struct StillImage {
 // the window.
 bool openStillRenderer(int width, int height, std::string& error, bool singlePass = false);
 
+// Resizes the open window to width × height, as a size event would, keeping
+// its scene.  False when the window does not take the size.
+bool resizeStillRenderer(int width, int height);
+
 // Draws one frame at frame time `time` (seconds) and reads it back.
 StillImage renderStill(float time);

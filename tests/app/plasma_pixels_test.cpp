@@ -164,6 +164,24 @@ TEST_P(TwoPassPicture, MatchesTheSinglePass)
     }
 }
 
+// The per-size data is made anew when the window changes size.
+TEST(TwoPassPicture, FollowsAResize)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (the test command provides one)";
+    std::string error;
+    ASSERT_TRUE(openStillRenderer(640, 360, error, true)) << error;
+    ASSERT_TRUE(resizeStillRenderer(480, 640));
+    const StillImage single = renderStill(3.7f);
+    ASSERT_TRUE(openStillRenderer(640, 360, error, false)) << error;
+    renderStill(3.7f);
+    ASSERT_TRUE(resizeStillRenderer(480, 640));
+    const StillImage twoPass = renderStill(3.7f);
+    ASSERT_EQ(twoPass.width, 480);
+    ASSERT_EQ(twoPass.height, 640);
+    EXPECT_EQ(twoPass.rgb, single.rgb);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TwoPassPicture,
                          ::testing::Values(PathCase {1920, 1080}, PathCase {3840, 2160}, PathCase {152, 112},
                                            PathCase {600, 1000}, PathCase {1001, 599}),
