@@ -59,9 +59,10 @@ void createRenderTarget()
 }  // namespace
 
 void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
-                     uint16_t fragmentResourceId)
+                     const std::vector<uint16_t>& fragmentResourceIds)
 {
-    const std::optional<ProgramBuildFailure> failure = programs.addProgram(name, vertexResourceId, fragmentResourceId);
+    const std::optional<ProgramBuildFailure> failure =
+        programs.addProgram(name, vertexResourceId, fragmentResourceIds);
     if (!failure)
         return;
     reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader ? Failure::VertexShaderCompile
@@ -83,7 +84,7 @@ void setupScene()
     transformStack->pitch(1);
     transformStack->updateView(0);
 
-    addProgramOrEnd(*registry, kBackgroundProgram, 137, 136);
+    addProgramOrEnd(*registry, kBackgroundProgram, 137, {136});
 
     sky = new GLFWDrawableSky(viewState, transformStack, registry, kBackgroundProgram, 141, 140, 1.0f);
     endUnlessMeshLoaded(sky->meshLoaded());

@@ -5,6 +5,7 @@
 #include "gl/gl_window.h"
 
 #include <cstdint>
+#include <vector>
 
 struct GLFWwindow;
 class ShaderRegistry;
@@ -33,7 +34,7 @@ void setupScene();
 // Builds a program into `programs` as setupScene() does: a shader that does
 // not compile shows its log and message and ends the process (exit code 0).
 void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
-                     uint16_t fragmentResourceId);
+                     const std::vector<uint16_t>& fragmentResourceIds);
 
 // Ends the process with "Failed to load mesh" (exit code 0) unless the
 // model was loaded, as setupScene() does for the sky's model.

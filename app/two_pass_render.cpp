@@ -12,6 +12,7 @@
 #include "scene/view_state.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,11 +61,11 @@ void sizeTarget(FloatTarget& target, int width, int height)
     target.height = height;
 }
 
-// A full-screen rectangle drawn by the plasma's vertex shader and the given
-// fragment shader.
-GLFWDrawableSky* createPass(const char* programName, uint16_t fragmentResourceId)
+// A full-screen rectangle drawn by the plasma's vertex shader and a fragment
+// shader of the given texts.
+GLFWDrawableSky* createPass(const char* programName, const std::vector<uint16_t>& fragmentResourceIds)
 {
-    addProgramOrEnd(*registry, programName, 137, fragmentResourceId);
+    addProgramOrEnd(*registry, programName, 137, fragmentResourceIds);
     GLFWDrawableSky* pass = new GLFWDrawableSky(viewState, transformStack, registry, programName, 141, 140, 1.0f);
     endUnlessMeshLoaded(pass->meshLoaded());
     pass->load();
@@ -161,9 +162,11 @@ void chooseRenderPath(bool singlePass)
     if (singlePass || !twoPassAvailable())
         return;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    cellsSky = createPass(kCellsProgram, 142);
-    axesSky = createPass(kAxesProgram, 143);
-    composeSky = createPass(kComposeProgram, 144);
+    // The cells and the axes passes compile the single pass's own text, with
+    // a prelude that renames its main() and their own main() after it.
+    cellsSky = createPass(kCellsProgram, {145, 136, 142});
+    axesSky = createPass(kAxesProgram, {145, 136, 143});
+    composeSky = createPass(kComposeProgram, {144});
     registry->useProgram(kComposeProgram);
     glUniform1i(location(kComposeProgram, "axes"), 0);
     glUniform1i(location(kComposeProgram, "cellColours"), 1);

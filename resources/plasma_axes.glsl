@@ -1,35 +1,21 @@
-#version 130
-// Quendral plasma, two-pass path, made once per screen size.  Every factor
-// of a pixel but the vignette depends on its column alone or on its row
-// alone: row 0 of this target holds, for each column, the column's place
-// across the screen (0 to 1), its cell counted from firstCell and its seam
-// factor; row 1 holds the same for each row (texel x is the row).  All are
-// computed as the single pass computes them for that column or row.
-in vec2 fs_tex;
-uniform float screenWidth;
-uniform float screenHeight;
+#undef main
+// Quendral plasma, two-pass path, after the single pass's text; made once
+// per screen size.  Every factor of a pixel but the vignette depends on its
+// column alone or on its row alone: row 0 of this target holds, for each
+// column, the column's place across the screen (0 to 1), its cell counted
+// from firstCell and its seam factor; row 1 holds the same for each row
+// (texel x is the row).  All are the single pass's values for that column
+// or row.
 uniform vec2 firstCell;
-
-float ncos(float a) { return (cos(a) + 1.0) / 2.0; }
-
-vec2 getuv_centerX(vec2 fragCoord, vec2 newTL, vec2 newSize, out vec2 place)
-{
-    vec2 ret = vec2(fragCoord.x / screenWidth, (screenHeight - fragCoord.y) / screenHeight);
-    place = ret;
-    ret *= newSize;
-    float aspect = screenWidth / screenHeight;
-    ret.x *= aspect;
-    float newWidth = newSize.x * aspect;
-    return ret + vec2(newTL.x - (newWidth - newSize.x) / 2.0, newTL.y);
-}
 
 void main()
 {
     // The pixel centre this texel stands for, on the axis of its row.
-    float centre = gl_FragCoord.x;
+    vec2 centre = vec2(gl_FragCoord.x, gl_FragCoord.x);
     bool isRow = gl_FragCoord.y >= 1.0;
-    vec2 place;
-    vec2 uv = getuv_centerX(vec2(centre, centre), vec2(0.0, 0.0), vec2(10.0, 10.0), place);
+    float vignetteAmt;
+    vec2 uv = getuv_centerX(centre, vec2(0.0, 0.0), vec2(10.0, 10.0), vignetteAmt);
+    vec2 place = vec2(centre.x / screenWidth, (screenHeight - centre.y) / screenHeight);
     float pixelSize = 0.025 * 10.0;
     vec2 cell = floor(uv / pixelSize + 0.5) - firstCell;
     float pi2 = 3.14159 * 2.0;
