@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 CommandLine* commandLine = nullptr;
 
@@ -26,10 +27,11 @@ int32_t readHandle(const char* text)
 }  // namespace
 
 CommandLine::CommandLine(const char* text)
-    : mode(Default), windowHandle(0)
+    : mode(Default), windowHandle(0), singlePass(false)
 {
     if (!text)
         return;
+    singlePass = std::strstr(text, "--single-pass") != nullptr;
     for (const char* at = text; *at; ++at) {
         if (*at != '/')
             continue;

@@ -28,6 +28,9 @@ public:
 
     SaverMode mode;
     int32_t windowHandle;
+    // "--single-pass" anywhere in the text: draw every pixel with the whole
+    // plasma formula instead of the two passes (benchmarks and tests).
+    bool singlePass;
 };
 
 // The one command line of the process, created by start-up and never freed.

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
+#include "app/two_pass_render.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
@@ -27,12 +28,13 @@ void updateFrame()
     if (firstFrameDone == 0)
         startClock(t);
     viewState->setCurrentTime(t);
-    renderFrame();
+    drawFrame();
 }
 
 void runFrameLoop()
 {
     setupScene();
+    chooseRenderPath(commandLine->singlePass);
     platform::PreviewAttachment* preview = saverApp->preview;
     bool running = true;
     do {

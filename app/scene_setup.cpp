@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "app/frame_loop.h"
 #include "app/saver_app.h"
+#include "app/two_pass_render.h"
 #include "gl/gl_api.h"
 #include "gl/gl_window.h"
 #include "render/glfw_program.h"
@@ -58,9 +59,10 @@ void createRenderTarget()
 }  // namespace
 
 void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
-                     uint16_t fragmentResourceId)
+                     const std::vector<uint16_t>& fragmentResourceIds)
 {
-    const std::optional<ProgramBuildFailure> failure = programs.addProgram(name, vertexResourceId, fragmentResourceId);
+    const std::optional<ProgramBuildFailure> failure =
+        programs.addProgram(name, vertexResourceId, fragmentResourceIds);
     if (!failure)
         return;
     reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader ? Failure::VertexShaderCompile
@@ -82,7 +84,7 @@ void setupScene()
     transformStack->pitch(1);
     transformStack->updateView(0);
 
-    addProgramOrEnd(*registry, kBackgroundProgram, 137, 136);
+    addProgramOrEnd(*registry, kBackgroundProgram, 137, {136});
 
     sky = new GLFWDrawableSky(viewState, transformStack, registry, kBackgroundProgram, 141, 140, 1.0f);
     endUnlessMeshLoaded(sky->meshLoaded());
@@ -118,7 +120,8 @@ void renderFrame()
     sky->draw();
 }
 
-GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime)
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime,
+                            bool singlePass)
 {
     GlWindowRequest request;
     request.kind = kind;
@@ -130,6 +133,7 @@ GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char
         return nullptr;
     setWindowMetrics(width, height);
     setupScene();
+    chooseRenderPath(singlePass);
     startClock(startTime);
     return window;
 }

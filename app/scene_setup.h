@@ -5,6 +5,7 @@
 #include "gl/gl_window.h"
 
 #include <cstdint>
+#include <vector>
 
 struct GLFWwindow;
 class ShaderRegistry;
@@ -33,7 +34,7 @@ void setupScene();
 // Builds a program into `programs` as setupScene() does: a shader that does
 // not compile shows its log and message and ends the process (exit code 0).
 void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertexResourceId,
-                     uint16_t fragmentResourceId);
+                     const std::vector<uint16_t>& fragmentResourceIds);
 
 // Ends the process with "Failed to load mesh" (exit code 0) unless the
 // model was loaded, as setupScene() does for the sky's model.
@@ -42,9 +43,11 @@ void endUnlessMeshLoaded(bool meshLoaded);
 // For programs that draw frames of their own (still pictures, the
 // benchmark): opens a window of `kind` (Hidden or Plain) and width × height,
 // sets the window metrics, builds the scene and starts the clock at
-// `startTime`.  GLFW must be initialised.  Returns null, with nothing built,
+// `startTime`; frames are then drawn by drawFrame(), through the two passes
+// unless `singlePass`.  GLFW must be initialised.  Returns null, with nothing built,
 // when no window could be had; the reason has gone to GLFW's error callback.
-GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime);
+GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char* title, float startTime,
+                            bool singlePass = false);
 
 // Draws one frame into the window with the current window metrics and the
 // view state's time.  The caller presents it.

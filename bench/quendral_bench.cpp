@@ -1,15 +1,18 @@
 // quendral-bench: what the screensaver costs.  Prints one table:
 //   - frames per second of the real scene with swap interval 0, at
-//     1920 × 1080 and 3840 × 2160;
+//     1920 × 1080 and 3840 × 2160, by the single pass and by the two passes,
+//     and of a trivial shader (what presenting alone allows), with the ratios;
 //   - time from process start to the first presented frame of the real
-//     program (quendral-screensaver /s), seen on the X server;
+//     program (quendral-screensaver /s), seen on the X server, by each path;
 //   - host CPU time per frame of our own code, with every OpenGL entry point
 //     the render pass calls pointed at a function that does nothing;
 //   - resident memory of the process after 1 000 real frames.
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
+#include "app/two_pass_render.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
+#include "gl/gl_window.h"
 #include "scene/view_state.h"
 
 #include <GLFW/glfw3.h>
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -63,9 +67,9 @@ long residentKiB()
 
 // A plain window with the real scene, its clock started at 0, presenting
 // without waiting for the display.
-GLFWwindow* openWindow(int width, int height)
+GLFWwindow* openWindow(int width, int height, bool singlePass = false)
 {
-    GLFWwindow* window = openSceneWindow(GlWindowKind::Plain, width, height, "quendral-bench", 0);
+    GLFWwindow* window = openSceneWindow(GlWindowKind::Plain, width, height, "quendral-bench", 0, singlePass);
     if (window)
         glfwSwapInterval(0);
     return window;
@@ -77,7 +81,7 @@ void drawFrames(GLFWwindow* window, int frames)
 {
     for (int i = 0; i < frames; ++i) {
         viewState->setCurrentTime(static_cast<float>(glfwGetTime()));
-        renderFrame();
+        drawFrame();
         glfwSwapBuffers(window);
         glfwPollEvents();
     }
@@ -86,9 +90,9 @@ void drawFrames(GLFWwindow* window, int frames)
 
 // Frames per second of the real scene, swap interval 0, over `frames`
 // frames after a few to warm up.
-double framesPerSecond(int width, int height, int frames)
+double framesPerSecond(int width, int height, int frames, bool singlePass)
 {
-    GLFWwindow* window = openWindow(width, height);
+    GLFWwindow* window = openWindow(width, height, singlePass);
     if (!window)
         return -1;
     drawFrames(window, 5);
@@ -99,9 +103,60 @@ double framesPerSecond(int width, int height, int frames)
     return frames / elapsed;
 }
 
+// The machine's present-bound limit: frames of the same size whose fragment
+// shader writes one constant colour, drawn and presented like the scene's.
+double trivialFramesPerSecond(int width, int height, int frames)
+{
+    GlWindowRequest request;
+    request.kind = GlWindowKind::Plain;
+    request.width = width;
+    request.height = height;
+    request.title = "quendral-bench";
+    GLFWwindow* window = openGlWindow(request).window;
+    if (!window)
+        return -1;
+    glfwSwapInterval(0);
+    const char* vertexText = "#version 110\nattribute vec2 position;\n"
+                             "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
+    const char* fragmentText = "#version 110\nvoid main() { gl_FragColor = vec4(0.9, 0.5, 0.1, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, text] : {std::pair<GLenum, const char*>(GL_VERTEX_SHADER, vertexText),
+                                     std::pair<GLenum, const char*>(GL_FRAGMENT_SHADER, fragmentText)}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glBindAttribLocation(program, 0, "position");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glViewport(0, 0, width, height);
+    auto drawTrivial = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glfwSwapBuffers(window);
+            glfwPollEvents();
+        }
+        glFinish();
+    };
+    drawTrivial(5);
+    const Clock::time_point start = Clock::now();
+    drawTrivial(frames);
+    const double elapsed = secondsSince(start);
+    glfwDestroyWindow(window);
+    return frames / elapsed;
+}
+
 // Time from starting the real program until the centre of the screen shows
 // a plasma frame (the screen is black before).
-double secondsToFirstFrame(const char* program)
+double secondsToFirstFrame(const char* program, bool singlePass)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -113,7 +168,8 @@ double secondsToFirstFrame(const char* program)
     const int cy = attributes.height / 2;
 
     pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"), nullptr};
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"),
+                    singlePass ? const_cast<char*>("--single-pass") : nullptr, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -209,19 +265,40 @@ int main(int argc, char** argv)
     std::FILE* table = fdopen(dup(1), "w");
     std::freopen("/dev/null", "w", stdout);
 
-    const int fpsFrames = quick ? 20 : 200;
-    const double fps1080 = framesPerSecond(1920, 1080, fpsFrames);
-    const double fps2160 = framesPerSecond(3840, 2160, quick ? 10 : 60);
-    const double startup = secondsToFirstFrame(program);
+    const int frames1080 = quick ? 20 : 200;
+    const int frames2160 = quick ? 10 : 60;
+    // Interleaved, so that a machine that gets busier or quieter during the
+    // run changes the three paths alike.
+    const double single1080 = framesPerSecond(1920, 1080, frames1080, true);
+    const double twoPass1080 = framesPerSecond(1920, 1080, frames1080, false);
+    const double trivial1080 = trivialFramesPerSecond(1920, 1080, frames1080);
+    const double single2160 = framesPerSecond(3840, 2160, frames2160, true);
+    const double twoPass2160 = framesPerSecond(3840, 2160, frames2160, false);
+    const double trivial2160 = trivialFramesPerSecond(3840, 2160, frames2160);
+    const double startupSingle = secondsToFirstFrame(program, true);
+    const double startupTwoPass = secondsToFirstFrame(program, false);
     const double hostMicros = hostMicrosecondsPerFrame(quick ? 10000 : 200000);
     const long rss = residentAfterFrames(quick ? 100 : 1000);
 
     std::fprintf(table, "| measure | value |\n|---|---|\n");
-    std::fprintf(table, "| frames per second, 1920 x 1080, swap interval 0 | %.1f |\n", fps1080);
-    std::fprintf(table, "| frames per second, 3840 x 2160, swap interval 0 | %.1f |\n", fps2160);
-    std::fprintf(table, "| process start to first presented frame | %.0f ms |\n", startup * 1000);
-    std::fprintf(table, "| host CPU time per frame outside the driver | %.2f us |\n", hostMicros);
-    std::fprintf(table, "| resident memory after %d frames at 1920 x 1080 | %.1f MiB |\n", quick ? 100 : 1000,
+    const struct {
+        const char* size;
+        double single;
+        double twoPass;
+        double trivial;
+    } rates[] = {{"1920 x 1080", single1080, twoPass1080, trivial1080},
+                 {"3840 x 2160", single2160, twoPass2160, trivial2160}};
+    for (const auto& rate : rates) {
+        std::fprintf(table, "| frames per second, %s, single pass | %.1f |\n", rate.size, rate.single);
+        std::fprintf(table, "| frames per second, %s, two passes | %.1f (%.2f x the single pass) |\n", rate.size,
+                     rate.twoPass, rate.twoPass / rate.single);
+        std::fprintf(table, "| frames per second, %s, trivial shader (present-bound limit) | %.1f (two passes: %.0f %%) |\n",
+                     rate.size, rate.trivial, 100 * rate.twoPass / rate.trivial);
+    }
+    std::fprintf(table, "| process start to first presented frame, single pass | %.0f ms |\n", startupSingle * 1000);
+    std::fprintf(table, "| process start to first presented frame, two passes | %.0f ms |\n", startupTwoPass * 1000);
+    std::fprintf(table, "| host CPU time per frame outside the driver (single pass) | %.2f us |\n", hostMicros);
+    std::fprintf(table, "| resident memory after %d frames at 1920 x 1080, two passes | %.1f MiB |\n", quick ? 100 : 1000,
                  rss / 1024.0);
     std::fclose(table);
     return 0;

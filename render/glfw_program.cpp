@@ -19,12 +19,12 @@ std::string shaderInfoLog(GLuint shader)
     return std::string(log.data());
 }
 
-// Compiles one shader from a zero-terminated text.  Returns 0 after a
-// compile error, with the log in `log` and the shader deleted.
-GLuint compileShader(GLenum type, const char* source, std::string& log)
+// Compiles one shader from zero-terminated texts, in order.  Returns 0 after
+// a compile error, with the log in `log` and the shader deleted.
+GLuint compileShader(GLenum type, const std::vector<const char*>& sources, std::string& log)
 {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
     glCompileShader(shader);
 
     GLint status = 0;
@@ -44,21 +44,40 @@ GLuint compileShader(GLenum type, const char* source, std::string& log)
 // ---------------------------------------------------------------------------
 
 GLFWProgram::GLFWProgram(uint16_t vertexResourceId, uint16_t fragmentResourceId)
+    : GLFWProgram(vertexResourceId, std::vector<uint16_t> {fragmentResourceId})
+{
+}
+
+GLFWProgram::GLFWProgram(uint16_t vertexResourceId, const std::vector<uint16_t>& fragmentResourceIds)
     : vertexSource_(new char[kTextResourceBufferSize]), fragmentSource_(new char[kTextResourceBufferSize])
 {
     loadTextResource(vertexResourceId, vertexSource_.get(), kTextResourceCapacity);
-    loadTextResource(fragmentResourceId, fragmentSource_.get(), kTextResourceCapacity);
+    loadTextResource(fragmentResourceIds.empty() ? 0 : fragmentResourceIds[0], fragmentSource_.get(),
+                     kTextResourceCapacity);
+    std::vector<const char*> fragmentTexts {fragmentSource_.get()};
+    for (size_t i = 1; i < fragmentResourceIds.size(); ++i) {
+        std::vector<char> text(kTextResourceBufferSize);
+        loadTextResource(fragmentResourceIds[i], text.data(), kTextResourceCapacity);
+        // Each later text starts on a line of its own (the one before may
+        // end in a comment), and only the first may say "#version".
+        std::string part = std::string("\n") + text.data();
+        if (part.compare(1, 8, "#version") == 0)
+            part.insert(1, "//");
+        fragmentParts_.push_back(std::move(part));
+    }
+    for (const std::string& part : fragmentParts_)
+        fragmentTexts.push_back(part.c_str());
 
     programId_ = glCreateProgram();
     // A shader that does not compile stops the build here: the fragment
     // shader is not compiled after a broken vertex shader, nothing is linked.
     std::string log;
-    vertexShader_ = compileShader(GL_VERTEX_SHADER, vertexSource_.get(), log);
+    vertexShader_ = compileShader(GL_VERTEX_SHADER, {vertexSource_.get()}, log);
     if (vertexShader_ == 0) {
         failure_.reset(new ProgramBuildFailure {ProgramBuildFailure::Stage::VertexShader, log});
         return;
     }
-    fragmentShader_ = compileShader(GL_FRAGMENT_SHADER, fragmentSource_.get(), log);
+    fragmentShader_ = compileShader(GL_FRAGMENT_SHADER, fragmentTexts, log);
     if (fragmentShader_ == 0) {
         failure_.reset(new ProgramBuildFailure {ProgramBuildFailure::Stage::FragmentShader, log});
         return;

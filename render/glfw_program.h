@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Why a program could not be built: which shader did not compile, and the
 // driver's compile log of it (possibly empty).
@@ -29,6 +30,13 @@ public:
     // fragment shader after a broken vertex shader, no link): failure() then
     // says why, and the caller decides what to do.  Needs a current context.
     GLFWProgram(uint16_t vertexResourceId, uint16_t fragmentResourceId);
+
+    // The same with a fragment shader made of several texts, joined in this
+    // order as the shader's source: each later text starts on a new line,
+    // and a "#version" line at its start becomes a comment.  So a pass can
+    // put a prelude before a whole shader of another program, to reuse that
+    // shader's functions, and its own main() after it.
+    GLFWProgram(uint16_t vertexResourceId, const std::vector<uint16_t>& fragmentResourceIds);
 
     GLFWProgram(const GLFWProgram&) = delete;
     GLFWProgram& operator=(const GLFWProgram&) = delete;
@@ -54,6 +62,7 @@ private:
 
     std::unique_ptr<char[]> vertexSource_;
     std::unique_ptr<char[]> fragmentSource_;
+    std::vector<std::string> fragmentParts_;  // the texts after the first, as compiled
     GLuint vertexShader_ = 0;
     GLuint fragmentShader_ = 0;
     GLuint programId_ = 0;

@@ -9,7 +9,13 @@ ShaderRegistry::~ShaderRegistry() = default;
 std::optional<ProgramBuildFailure> ShaderRegistry::addProgram(const char* name, uint16_t vertexResourceId,
                                                               uint16_t fragmentResourceId)
 {
-    std::unique_ptr<GLFWProgram> program(new GLFWProgram(vertexResourceId, fragmentResourceId));
+    return addProgram(name, vertexResourceId, std::vector<uint16_t> {fragmentResourceId});
+}
+
+std::optional<ProgramBuildFailure> ShaderRegistry::addProgram(const char* name, uint16_t vertexResourceId,
+                                                              const std::vector<uint16_t>& fragmentResourceIds)
+{
+    std::unique_ptr<GLFWProgram> program(new GLFWProgram(vertexResourceId, fragmentResourceIds));
     std::optional<ProgramBuildFailure> failure;
     if (program->failure())
         failure = *program->failure();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ShaderRegistry {
 public:
@@ -27,6 +28,9 @@ public:
     // a program that failed is registered all the same.
     std::optional<ProgramBuildFailure> addProgram(const char* name, uint16_t vertexResourceId,
                                                   uint16_t fragmentResourceId);
+    // The same with a fragment shader made of several texts (see GLFWProgram).
+    std::optional<ProgramBuildFailure> addProgram(const char* name, uint16_t vertexResourceId,
+                                                  const std::vector<uint16_t>& fragmentResourceIds);
 
     // The program registered as `name`, or null when there is none.
     GLFWProgram* program(const char* name) const;

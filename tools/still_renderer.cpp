@@ -2,6 +2,7 @@
 
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
+#include "app/two_pass_render.h"
 #include "gl/gl_api.h"
 #include "scene/view_state.h"
 
@@ -10,6 +11,7 @@
 namespace {
 
 GLFWwindow* stillWindow = nullptr;
+bool stillSinglePass = false;
 std::string lastGlfwError;
 
 void recordGlfwError(int /*code*/, const char* description)
@@ -19,9 +21,9 @@ void recordGlfwError(int /*code*/, const char* description)
 
 }  // namespace
 
-bool openStillRenderer(int width, int height, std::string& error)
+bool openStillRenderer(int width, int height, std::string& error, bool singlePass)
 {
-    if (stillWindow && width == windowWidth && height == windowHeight)
+    if (stillWindow && width == windowWidth && height == windowHeight && singlePass == stillSinglePass)
         return true;
     if (stillWindow) {
         // Another size: a new window and context with a scene of its own.
@@ -36,11 +38,31 @@ bool openStillRenderer(int width, int height, std::string& error)
     }
     // The program's scene in a hidden window of the picture's size instead
     // of a full-screen one.
-    stillWindow = openSceneWindow(GlWindowKind::Hidden, width, height, "quendral-still", 0);
+    stillWindow = openSceneWindow(GlWindowKind::Hidden, width, height, "quendral-still", 0, singlePass);
+    stillSinglePass = singlePass;
     if (!stillWindow) {
         error = "cannot open a window: " + lastGlfwError;
         return false;
     }
+    return true;
+}
+
+bool resizeStillRenderer(int width, int height)
+{
+    if (!stillWindow)
+        return false;
+    glfwSetWindowSize(stillWindow, width, height);
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    for (int poll = 0; poll < 100; ++poll) {
+        glfwPollEvents();
+        glfwGetFramebufferSize(stillWindow, &framebufferWidth, &framebufferHeight);
+        if (framebufferWidth == width && framebufferHeight == height)
+            break;
+    }
+    if (framebufferWidth != width || framebufferHeight != height)
+        return false;
+    setWindowMetrics(width, height);
     return true;
 }
 
@@ -50,7 +72,7 @@ StillImage renderStill(float time)
     image.width = windowWidth;
     image.height = windowHeight;
     viewState->setCurrentTime(time);
-    renderFrame();
+    drawFrame();
     glFinish();
 
     std::vector<unsigned char> bottomUp(static_cast<size_t>(image.width) * image.height * 3);

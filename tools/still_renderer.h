@@ -16,7 +16,14 @@ struct StillImage {
 // current display, builds the scene once and keeps it for later calls.
 // Returns false with `error` set when GLFW or the window cannot be had.
 // A call with another size replaces the window and builds the scene anew.
-bool openStillRenderer(int width, int height, std::string& error);
+// Frames go through the two passes where the context offers them, or all
+// through the single pass with `singlePass`; another choice also replaces
+// the window.
+bool openStillRenderer(int width, int height, std::string& error, bool singlePass = false);
+
+// Resizes the open window to width × height, as a size event would, keeping
+// its scene.  False when the window does not take the size.
+bool resizeStillRenderer(int width, int height);
 
 // Draws one frame at frame time `time` (seconds) and reads it back.
 StillImage renderStill(float time);

@@ -1,5 +1,6 @@
 // The real program's scene rendered by OpenGL (Mesa's llvmpipe under a
 // virtual X server) compared pixel by pixel with the CPU twin of the shader.
+#include "app/two_pass_render.h"
 #include "tools/plasma_reference.h"
 #include "tools/still_renderer.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -118,5 +120,73 @@ TEST(PlasmaSeams, CellBordersAreBlack)
         EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 80) << "column " << x;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The two-pass path draws the single pass's picture: every pixel within
+// 1/255 per channel, at sizes that are and are not multiples of the cell
+// size, landscape and portrait, at several times.
+struct PathCase {
+    int width;
+    int height;
+};
+
+class TwoPassPicture : public ::testing::TestWithParam<PathCase> {
+};
+
+TEST_P(TwoPassPicture, MatchesTheSinglePass)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (the test command provides one)";
+    const PathCase c = GetParam();
+    for (float time : {0.0f, 3.7f, 123.25f}) {
+        std::string error;
+        ASSERT_TRUE(openStillRenderer(c.width, c.height, error, true)) << error;
+        ASSERT_FALSE(twoPassChosen());
+        const StillImage single = renderStill(time);
+        ASSERT_TRUE(openStillRenderer(c.width, c.height, error, false)) << error;
+        ASSERT_TRUE(twoPassChosen()) << "Mesa's OpenGL 4.5 context offers the two passes";
+        const StillImage twoPass = renderStill(time);
+        ASSERT_EQ(single.rgb.size(), twoPass.rgb.size());
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < single.rgb.size(); ++i) {
+            const int difference = std::abs(int(single.rgb[i]) - int(twoPass.rgb[i]));
+            worst = std::max(worst, difference);
+            differing += difference != 0;
+        }
+        EXPECT_LE(worst, 1) << c.width << "x" << c.height << " at " << time << " s";
+        RecordProperty("differing channels", static_cast<int>(differing));
+        std::printf("%dx%d at %g s: %zu of %zu channels differ, by at most %d\n", c.width, c.height, time,
+                    differing, single.rgb.size(), worst);
+    }
+}
+
+// The per-size data is made anew when the window changes size.
+TEST(TwoPassPicture, FollowsAResize)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (the test command provides one)";
+    std::string error;
+    ASSERT_TRUE(openStillRenderer(640, 360, error, true)) << error;
+    ASSERT_TRUE(resizeStillRenderer(480, 640));
+    const StillImage single = renderStill(3.7f);
+    ASSERT_TRUE(openStillRenderer(640, 360, error, false)) << error;
+    renderStill(3.7f);
+    ASSERT_TRUE(resizeStillRenderer(480, 640));
+    const StillImage twoPass = renderStill(3.7f);
+    ASSERT_EQ(twoPass.width, 480);
+    ASSERT_EQ(twoPass.height, 640);
+    EXPECT_EQ(twoPass.rgb, single.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TwoPassPicture,
+                         ::testing::Values(PathCase {1920, 1080}, PathCase {3840, 2160}, PathCase {152, 112},
+                                           PathCase {600, 1000}, PathCase {1001, 599}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(GLFWProgramDeathTest, VertexCompileErrorShowsTheLogThenTheMessageAndExitsBe
             gl.setInfoLog(GL_VERTEX_SHADER, "0:8(1): error: syntax error");
             std::atexit(printCallsAtExit);
             ShaderRegistry registry;
-            addProgramOrEnd(registry, "Broken", kBrokenVertex, kPlasmaFragment);
+            addProgramOrEnd(registry, "Broken", kBrokenVertex, {kPlasmaFragment});
             std::fprintf(stderr, "constructor returned\n");
         },
         ::testing::ExitedWithCode(0),
@@ -68,7 +68,7 @@ TEST(GLFWProgramDeathTest, FragmentCompileErrorShowsItsMessageAndDeletesTheFragm
             gl.setInfoLog(GL_FRAGMENT_SHADER, "0:5(20): error: `undeclaredColour' undeclared");
             std::atexit(printCallsAtExit);
             ShaderRegistry registry;
-            addProgramOrEnd(registry, "Broken", kPlasmaVertex, kPlasmaFragment);
+            addProgramOrEnd(registry, "Broken", kPlasmaVertex, {kPlasmaFragment});
         },
         ::testing::ExitedWithCode(0),
         "^\\[Debug\\] 0:5\\(20\\): error: `undeclaredColour' undeclared\n"
@@ -87,7 +87,7 @@ TEST(GLFWProgramDeathTest, EmptyCompileLogGivesAnEmptyMessage)
             gl.setCompileSucceeds(GL_VERTEX_SHADER, false);
             std::atexit(printCallsAtExit);
             ShaderRegistry registry;
-            addProgramOrEnd(registry, "Broken", kPlasmaVertex, kPlasmaFragment);
+            addProgramOrEnd(registry, "Broken", kPlasmaVertex, {kPlasmaFragment});
         },
         ::testing::ExitedWithCode(0),
         "^\\[Debug\\] \n\\[Debug\\] Vertex shader compilation error\n"
@@ -104,7 +104,7 @@ void buildProgramOnMesa(uint16_t vertexResourceId, uint16_t fragmentResourceId)
         std::exit(1);
     }
     ShaderRegistry registry;
-    addProgramOrEnd(registry, "Broken", vertexResourceId, fragmentResourceId);
+    addProgramOrEnd(registry, "Broken", vertexResourceId, {fragmentResourceId});
 }
 
 TEST(GLFWProgramMesaDeathTest, BrokenVertexShaderEndsTheProcessBeforeTheFragmentShader)

@@ -107,6 +107,22 @@ TEST(GLFWProgramTest, ACompileErrorIsReportedWithItsLogAndStopsTheBuild)
     EXPECT_EQ(registry.program("Plasma"), first);
 }
 
+// A fragment shader of several texts: joined in order, each later one on a
+// line of its own and with its "#version" line made a comment, so that only
+// the first text's version counts.
+TEST(GLFWProgramTest, FragmentShaderOfSeveralTextsJoinsThemInOrder)
+{
+    FakeGl gl;
+    GLFWProgram program(kPlasmaVertex, std::vector<uint16_t> {145, kPlasmaFragment, 142});
+    const std::vector<GlCall> sources = gl.callsTo("glShaderSource");
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[1].ints.at(1), 3) << "three strings, no copy";
+    std::string plasma = textOf(kPlasmaFragment);
+    ASSERT_EQ(plasma.rfind("#version 130", 0), 0u);
+    EXPECT_EQ(sources[1].text, textOf(145) + "\n//" + plasma + "\n" + textOf(142));
+    EXPECT_EQ(program.failure(), nullptr);
+}
+
 TEST(GLFWProgramTest, UseMakesTheProgramCurrent)
 {
     FakeGl gl;
