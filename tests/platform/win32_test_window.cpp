@@ -25,13 +25,18 @@ struct ThreadWindowSearch {
     HWND found;
 };
 
-// A window's class name and text.
+// A window's class name, and its text on request.  Reading the text of a
+// window of this process sends it WM_GETTEXT, which waits for the window's
+// thread: a watcher reads only the texts of the windows it wants, whose
+// thread is then inside a message box and answers.
 struct WindowNames {
-    explicit WindowNames(HWND window)
+    explicit WindowNames(HWND window) : window(window) { ::GetClassNameA(window, className, sizeof className); }
+    const char* readText()
     {
-        ::GetClassNameA(window, className, sizeof className);
         ::GetWindowTextA(window, text, sizeof text);
+        return text;
     }
+    HWND window;
     char className[64] = {};
     char text[256] = {};
 };
@@ -39,7 +44,8 @@ struct WindowNames {
 BOOL CALLBACK readMessageBoxControl(HWND control, LPARAM seenAddress)
 {
     auto* seen = reinterpret_cast<MessageBoxSeen*>(seenAddress);
-    const WindowNames names(control);
+    WindowNames names(control);
+    names.readText();
     const LONG style = ::GetWindowLongW(control, GWL_STYLE);
     if (lstrcmpiA(names.className, "Static") == 0) {
         if ((style & SS_TYPEMASK) == SS_ICON)
@@ -56,9 +62,9 @@ BOOL CALLBACK readMessageBoxControl(HWND control, LPARAM seenAddress)
 BOOL CALLBACK matchThreadWindow(HWND window, LPARAM searchAddress)
 {
     auto* search = reinterpret_cast<ThreadWindowSearch*>(searchAddress);
-    const WindowNames names(window);
+    WindowNames names(window);
     if (lstrcmpA(names.className, search->className) == 0 &&
-        (!search->title || lstrcmpA(names.text, search->title) == 0)) {
+        (!search->title || lstrcmpA(names.readText(), search->title) == 0)) {
         search->found = window;
         return FALSE;
     }
