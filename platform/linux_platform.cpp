@@ -1,7 +1,7 @@
 // Linux/X11 back end of the platform layer.
 //
 // Implements: message boxes (to standard error), the instance marker (an
-// abstract Unix socket name), the GL library lookup (libGL.so.1 and
+// abstract Unix socket name of the user), the GL library lookup (libGL.so.1 and
 // glXGetProcAddressARB), the embedded text resources (a generated table).
 // Leaves out: the host dialog's preview window.  Linux has none, so the
 // window queries answer as for a window that does not exist.
@@ -35,18 +35,22 @@ void showMessageBox(const char* text, const char* caption, MessageIcon /*icon*/)
 
 bool acquireInstanceMarker(const char* name)
 {
-    // A socket bound to an abstract name is visible to every process of the
-    // machine and vanishes with its holder, also when the holder is killed.
+    // A socket bound to an abstract name vanishes with its holder, also when
+    // the holder is killed.  Abstract names are shared by every user of the
+    // machine, so the user id goes after the name: one user's instance does
+    // not stop another's, as a Windows event lives in its user's session.
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return true;
 
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    const size_t nameLength = std::strlen(name);
-    const size_t capacity = sizeof(address.sun_path) - 1;
+    // sun_path[0] stays 0: abstract.  The name is cut to what fits.
+    const int written = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s-%lu", name,
+                                      static_cast<unsigned long>(::getuid()));
+    const size_t capacity = sizeof(address.sun_path) - 2;
+    const size_t nameLength = written < 0 ? 0 : static_cast<size_t>(written);
     const size_t copied = nameLength < capacity ? nameLength : capacity;
-    std::memcpy(address.sun_path + 1, name, copied);  // sun_path[0] stays 0: abstract
     const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + copied);
 
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0)

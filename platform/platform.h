@@ -33,9 +33,11 @@ void showMessageBox(const char* text, const char* caption, MessageIcon icon);
 // Single-instance marker
 // ---------------------------------------------------------------------------
 
-// Creates the named, system-wide instance marker and keeps it for the life of
+// Creates the named instance marker of the user and keeps it for the life of
 // the process.  Returns true when this process is the only holder, false when
-// another live process holds a marker of that name.  A failure to create the
+// another live process of the same user holds a marker of that name (on
+// Windows: of the same session, where the named event lives; on Linux: of
+// the same user id, which follows the name).  A failure to create the
 // marker for any other reason counts as the only instance (returns true).
 // The marker disappears when its holder ends, also when the holder is killed.
 bool acquireInstanceMarker(const char* name);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows screensaver and packs what a Windows user needs into
 # out/QuendralScreensaver-windows.zip: the .scr, its README (installation in
-# two steps) and a picture of the plasma.
+# two steps) and a picture of the plasma.  The .scr is the stripped one; its
+# symbols stay in build/windows/program/QuendralScreensaver.scr.debug.
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/lib.sh"

@@ -214,4 +214,21 @@ TEST_F(ProgramTest, ShaderThatDoesNotCompileShowsItsLogAndEnds)
     EXPECT_NE(output.find("error"), std::string::npos);
 }
 
+// Without a display glfwInit fails for real: its message goes on, the
+// primary monitor cannot be had either, and the program ends with code 0
+// after saying why.  Needs no X server of its own.
+TEST(ProgramWithoutDisplay, SaysGlfwCannotStartAndEndsWithZero)
+{
+    ChildProcess saver = startChild("env", {"-u", "DISPLAY", QUENDRAL_PROGRAM_PATH, "/s"});
+    ASSERT_GT(saver.pid, 0);
+    const int status = waitForChild(saver, 10s);
+    EXPECT_TRUE(exitedWithZero(status)) << "status " << status;
+    EXPECT_EQ(childErrorOutput(saver),
+              "[Error] X11: The DISPLAY environment variable is missing\n"
+              "[Debug] Failed to initialize GLFW\n"
+              "[Error] The GLFW library is not initialized\n"
+              "[Debug] No primary monitor to draw on\n");
+    stopChild(saver);
+}
+
 }  // namespace

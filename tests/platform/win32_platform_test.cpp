@@ -12,7 +12,7 @@
 
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,58 +27,15 @@ platform::NativeWindow toNative(HWND window)
 // Message boxes
 // ---------------------------------------------------------------------------
 
-// What a message box showed, read from its controls by a second thread while
-// the first one waits inside the box.
-struct MessageBoxSeen {
-    bool found = false;
-    HWND owner = nullptr;
-    std::string text;
-    HICON icon = nullptr;
-    int buttonCount = 0;
-    std::string buttonText;
-};
-
-BOOL CALLBACK readMessageBoxControl(HWND control, LPARAM seenAddress)
+// The one box that showMessageBox shows, read and closed by a second thread
+// while this one waits inside it.
+testwin::MessageBoxSeen showAndDismiss(const char* text, const char* caption, platform::MessageIcon icon)
 {
-    auto* seen = reinterpret_cast<MessageBoxSeen*>(seenAddress);
-    char className[32] = {};
-    char text[256] = {};
-    ::GetClassNameA(control, className, sizeof className);
-    ::GetWindowTextA(control, text, sizeof text);
-    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
-    if (lstrcmpiA(className, "Static") == 0) {
-        if ((style & SS_TYPEMASK) == SS_ICON)
-            seen->icon = reinterpret_cast<HICON>(::SendMessageW(control, STM_GETICON, 0, 0));
-        else if (text[0])
-            seen->text = text;
-    } else if (lstrcmpiA(className, "Button") == 0 && (style & WS_VISIBLE)) {
-        ++seen->buttonCount;
-        seen->buttonText = text;
-    }
-    return TRUE;
-}
-
-MessageBoxSeen showAndDismiss(const char* text, const char* caption, platform::MessageIcon icon)
-{
-    MessageBoxSeen seen;
-    const DWORD boxThread = ::GetCurrentThreadId();
-    std::thread watcher([&] {
-        HWND box = nullptr;
-        for (int attempt = 0; attempt < 1000 && !box; ++attempt) {
-            box = testwin::findThreadWindow(boxThread, "#32770", caption);
-            if (!box)
-                ::Sleep(10);
-        }
-        if (!box)
-            return;
-        seen.found = true;
-        seen.owner = ::GetWindow(box, GW_OWNER);
-        ::EnumChildWindows(box, readMessageBoxControl, reinterpret_cast<LPARAM>(&seen));
-        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    });
+    testwin::MessageBoxWatcher watcher(::GetCurrentThreadId());
     platform::showMessageBox(text, caption, icon);
-    watcher.join();
-    return seen;
+    const std::vector<testwin::MessageBoxSeen> boxes = watcher.stop();
+    EXPECT_EQ(boxes.size(), 1u);
+    return boxes.empty() ? testwin::MessageBoxSeen {} : boxes.front();
 }
 
 TEST(Win32MessageBox, ShowsTextCaptionAndIconWithoutOwnerAndOneOkButton)
@@ -94,8 +51,8 @@ TEST(Win32MessageBox, ShowsTextCaptionAndIconWithoutOwnerAndOneOkButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        const MessageBoxSeen seen = showAndDismiss("Failed to open window", c.caption, c.icon);
-        ASSERT_TRUE(seen.found) << "no message box with that caption appeared";
+        const testwin::MessageBoxSeen seen = showAndDismiss("Failed to open window", c.caption, c.icon);
+        EXPECT_EQ(seen.caption, c.caption);
         EXPECT_EQ(seen.owner, nullptr);
         EXPECT_EQ(seen.text, "Failed to open window");
         EXPECT_EQ(seen.icon, ::LoadIconA(nullptr, c.systemIcon));

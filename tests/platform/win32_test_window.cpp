@@ -25,14 +25,46 @@ struct ThreadWindowSearch {
     HWND found;
 };
 
+// A window's class name, and its text on request.  Reading the text of a
+// window of this process sends it WM_GETTEXT, which waits for the window's
+// thread: a watcher reads only the texts of the windows it wants, whose
+// thread is then inside a message box and answers.
+struct WindowNames {
+    explicit WindowNames(HWND window) : window(window) { ::GetClassNameA(window, className, sizeof className); }
+    const char* readText()
+    {
+        ::GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    HWND window;
+    char className[64] = {};
+    char text[256] = {};
+};
+
+BOOL CALLBACK readMessageBoxControl(HWND control, LPARAM seenAddress)
+{
+    auto* seen = reinterpret_cast<MessageBoxSeen*>(seenAddress);
+    WindowNames names(control);
+    names.readText();
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    if (lstrcmpiA(names.className, "Static") == 0) {
+        if ((style & SS_TYPEMASK) == SS_ICON)
+            seen->icon = reinterpret_cast<HICON>(::SendMessageW(control, STM_GETICON, 0, 0));
+        else if (names.text[0])
+            seen->text = names.text;
+    } else if (lstrcmpiA(names.className, "Button") == 0 && (style & WS_VISIBLE)) {
+        ++seen->buttonCount;
+        seen->buttonText = names.text;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK matchThreadWindow(HWND window, LPARAM searchAddress)
 {
     auto* search = reinterpret_cast<ThreadWindowSearch*>(searchAddress);
-    char className[64] = {};
-    char title[256] = {};
-    ::GetClassNameA(window, className, sizeof className);
-    ::GetWindowTextA(window, title, sizeof title);
-    if (lstrcmpA(className, search->className) == 0 && lstrcmpA(title, search->title) == 0) {
+    WindowNames names(window);
+    if (lstrcmpA(names.className, search->className) == 0 &&
+        (!search->title || lstrcmpA(names.readText(), search->title) == 0)) {
         search->found = window;
         return FALSE;
     }
@@ -75,6 +107,45 @@ HWND findThreadWindow(DWORD threadId, const char* className, const char* title)
     ThreadWindowSearch search {className, title, nullptr};
     ::EnumThreadWindows(threadId, matchThreadWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+MessageBoxWatcher::MessageBoxWatcher(DWORD threadId) : threadId_(threadId), thread_([this] { watch(); })
+{
+}
+
+MessageBoxWatcher::~MessageBoxWatcher()
+{
+    stop();
+}
+
+std::vector<MessageBoxSeen> MessageBoxWatcher::stop()
+{
+    stopping_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    return seen_;
+}
+
+void MessageBoxWatcher::watch()
+{
+    while (!stopping_) {
+        const HWND box = findThreadWindow(threadId_, "#32770", nullptr);
+        if (!box || !::IsWindowVisible(box)) {
+            ::Sleep(10);  // none yet, or one still being made
+            continue;
+        }
+        MessageBoxSeen seen;
+        char caption[256] = {};
+        ::GetWindowTextA(box, caption, sizeof caption);
+        seen.caption = caption;
+        seen.owner = ::GetWindow(box, GW_OWNER);
+        ::EnumChildWindows(box, readMessageBoxControl, reinterpret_cast<LPARAM>(&seen));
+        seen_.push_back(seen);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        // The next box is another window: wait until this one has gone.
+        for (int attempt = 0; attempt < 500 && ::IsWindow(box); ++attempt)
+            ::Sleep(10);
+    }
 }
 
 }  // namespace testwin

@@ -1,9 +1,15 @@
 // Native windows for the Win32 tests: a window class of the test process
 // whose procedure answers one private message, so that a test can tell
-// whether a window's messages still reach it.
+// whether a window's messages still reach it; and a watcher that reads and
+// closes the message boxes a thread shows.
 #pragma once
 
 #include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace testwin {
 
@@ -34,8 +40,41 @@ bool answersPing(HWND window);
 // The window procedure stored in the window, read pointer-sized.
 WNDPROC currentWindowProc(HWND window);
 
-// A top-level window of the given thread with this class name and title, or
-// null when it has none.
+// A top-level window of the given thread with this class name and title (any
+// title when `title` is null), or null when it has none.
 HWND findThreadWindow(DWORD threadId, const char* className, const char* title);
+
+// What a message box showed, read from its controls.
+struct MessageBoxSeen {
+    std::string caption;
+    HWND owner = nullptr;
+    std::string text;
+    HICON icon = nullptr;
+    int buttonCount = 0;
+    std::string buttonText;  // of the last visible button
+};
+
+// Watches a thread for message boxes from a second thread while the first
+// one waits inside them: each box that appears is read and closed with its
+// OK button, in the order they came.
+class MessageBoxWatcher {
+public:
+    explicit MessageBoxWatcher(DWORD threadId);
+    ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    // Stops watching and gives the boxes seen.  A box shown by a call that
+    // has returned has been seen.
+    std::vector<MessageBoxSeen> stop();
+
+private:
+    void watch();
+
+    DWORD threadId_;
+    std::atomic<bool> stopping_ {false};
+    std::vector<MessageBoxSeen> seen_;
+    std::thread thread_;
+};
 
 }  // namespace testwin
