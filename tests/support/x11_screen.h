@@ -70,6 +70,15 @@ public:
     // that it draws offscreen.
     std::vector<X11Window> findOffscreenWindows(int width, int height) const;
 
+    // Every window, mapped or not, whose _NET_WM_PID is `pid` (GLFW sets it
+    // on the windows it creates), searched through the whole window tree.
+    std::vector<X11Window> windowsOfProcess(long pid) const;
+
+    // The window's parent (the root window for a top-level window), or 0
+    // when the window is gone.
+    X11Window parentOf(X11Window window) const;
+    X11Window root() const;
+
 private:
     _XDisplay* display_ = nullptr;
 };
