@@ -116,6 +116,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
     HostOptions options;
     bool hosted = args.empty() && screensaverWindow && *screensaverWindow;
     bool windowIdGiven = false;
+    bool delayGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionKind kind = optionKind(args[i]);
         if (kind == OptionKind::Unknown)
@@ -136,11 +137,14 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
                 return malformed(args[i - 1] + ": \"" + value +
                                  "\" is not a number of microseconds (0 to 2147483647)");
             options.frameDelayMicroseconds = static_cast<int32_t>(delay);
+            delayGiven = true;
         }
     }
     if (!hosted)
         return options;
     options.outcome = HostOutcome::Hosted;
+    if (!delayGiven)
+        options.frameDelayMicroseconds = kDefaultHostFrameDelay;
     if (!windowIdGiven && screensaverWindow && *screensaverWindow) {
         if (!readWindowId(screensaverWindow, &options.window))
             return malformed(notAWindowId("XSCREENSAVER_WINDOW", screensaverWindow));

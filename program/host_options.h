@@ -17,11 +17,17 @@ enum class HostOutcome {
     Malformed   // a host option with a bad value: `error` says which
 };
 
+// The frame delay of a hosted run without -delay: 50 frames a second at
+// most, XScreenSaver's usual default for its OpenGL savers, and the default
+// of the frame-rate slider in quendral-screensaver.xml.
+const int32_t kDefaultHostFrameDelay = 20000;
+
 struct HostOptions {
     HostOutcome outcome = HostOutcome::NotHosted;
     // The X window to draw into; 0 for the screen's root window.
     uint32_t window = 0;
-    // The least time between two frames in microseconds; 0 for none.
+    // The least time between two frames in microseconds (-delay, else
+    // kDefaultHostFrameDelay when Hosted); 0 for none.
     int32_t frameDelayMicroseconds = 0;
     // The message for Malformed, without the program's name.
     std::string error;
@@ -37,7 +43,7 @@ struct HostOptions {
 // Hosted; other arguments are then ignored.  The window is -window-id's,
 // else XSCREENSAVER_WINDOW's, else the root window.  Window ids are decimal
 // or 0x hexadecimal X ids (1 to 0x1FFFFFFF); the delay is a decimal number
-// from 0 to 2147483647.  Without any argument, a set XSCREENSAVER_WINDOW
+// from 0 to 2147483647, kDefaultHostFrameDelay when not given.  Without any argument, a set XSCREENSAVER_WINDOW
 // alone makes the run Hosted (xsecurelock starts its saver that way).
 // Anything else is NotHosted.  A host option without its value, a window id
 // that is not one or a delay that is not a number of 0 or more is Malformed.

@@ -38,6 +38,7 @@ TEST_P(HostOptionsTable, ReadsTheHostsCommandLine)
 const HostOutcome kNot = HostOutcome::NotHosted;
 const HostOutcome kHosted = HostOutcome::Hosted;
 const HostOutcome kBad = HostOutcome::Malformed;
+const int32_t kUsual = kDefaultHostFrameDelay;  // a hosted run without -delay
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, HostOptionsTable,
@@ -49,28 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase {"UnknownOption", {"-foo", "3"}, nullptr, kNot, 0, 0, ""},
         OptionsCase {"EmptyVariableAlone", {}, "", kNot, 0, 0, ""},
         // The window: -window-id, then XSCREENSAVER_WINDOW, then the root window.
-        OptionsCase {"RootAlone", {"-root"}, nullptr, kHosted, 0, 0, ""},
-        OptionsCase {"RootTwoDashes", {"--root"}, nullptr, kHosted, 0, 0, ""},
-        OptionsCase {"WindowAlone", {"-window"}, nullptr, kHosted, 0, 0, ""},
-        OptionsCase {"RootWithVariable", {"--root"}, "0x1a00007", kHosted, 0x1a00007, 0, ""},
-        OptionsCase {"VariableDecimal", {"-root"}, "4194305", kHosted, 4194305, 0, ""},
-        OptionsCase {"VariableAloneWithoutArguments", {}, "0x600002", kHosted, 0x600002, 0, ""},
-        OptionsCase {"SettingsPreview", {"--root", "--window-id", "0x2c00012"}, "0x1a00007", kHosted, 0x2c00012, 0, ""},
-        OptionsCase {"WindowIdDecimal", {"-window-id", "46137362"}, nullptr, kHosted, 46137362, 0, ""},
-        OptionsCase {"WindowIdUpperHex", {"-window-id", "0X2C00012"}, nullptr, kHosted, 0x2c00012, 0, ""},
-        OptionsCase {"LargestWindowId", {"-window-id", "0x1fffffff"}, nullptr, kHosted, 0x1fffffff, 0, ""},
-        OptionsCase {"WindowIdWithMalformedVariable", {"-window-id", "7"}, "junk", kHosted, 7, 0, ""},
+        OptionsCase {"RootAlone", {"-root"}, nullptr, kHosted, 0, kUsual, ""},
+        OptionsCase {"RootTwoDashes", {"--root"}, nullptr, kHosted, 0, kUsual, ""},
+        OptionsCase {"WindowAlone", {"-window"}, nullptr, kHosted, 0, kUsual, ""},
+        OptionsCase {"RootWithVariable", {"--root"}, "0x1a00007", kHosted, 0x1a00007, kUsual, ""},
+        OptionsCase {"VariableDecimal", {"-root"}, "4194305", kHosted, 4194305, kUsual, ""},
+        OptionsCase {"VariableAloneWithoutArguments", {}, "0x600002", kHosted, 0x600002, kUsual, ""},
+        OptionsCase {"SettingsPreview", {"--root", "--window-id", "0x2c00012"}, "0x1a00007", kHosted, 0x2c00012, kUsual,
+                     ""},
+        OptionsCase {"WindowIdDecimal", {"-window-id", "46137362"}, nullptr, kHosted, 46137362, kUsual, ""},
+        OptionsCase {"WindowIdUpperHex", {"-window-id", "0X2C00012"}, nullptr, kHosted, 0x2c00012, kUsual, ""},
+        OptionsCase {"LargestWindowId", {"-window-id", "0x1fffffff"}, nullptr, kHosted, 0x1fffffff, kUsual, ""},
+        OptionsCase {"WindowIdWithMalformedVariable", {"-window-id", "7"}, "junk", kHosted, 7, kUsual, ""},
         // The delay and the options that are taken and ignored, with their values.
-        OptionsCase {"Delay", {"-root", "-delay", "20000"}, nullptr, kHosted, 0, 20000, ""},
-        OptionsCase {"DelayAlone", {"--delay", "0"}, nullptr, kHosted, 0, 0, ""},
+        OptionsCase {"Delay", {"-root", "-delay", "40000"}, nullptr, kHosted, 0, 40000, ""},
+        OptionsCase {"DelayZero", {"--delay", "0"}, nullptr, kHosted, 0, 0, ""},
         OptionsCase {"LargestDelay", {"-delay", "2147483647"}, nullptr, kHosted, 0, 2147483647, ""},
         OptionsCase {"IgnoredFlags", {"-install", "-mono", "-fps", "-no-fps", "-pair", "-sync", "-noinstall"},
-                     "0x10", kHosted, 0x10, 0, ""},
+                     "0x10", kHosted, 0x10, kUsual, ""},
         OptionsCase {"IgnoredValues",
                      {"-visual", "-root", "-geometry", "640x480+0+0", "-display", ":1", "-fg", "red", "-bg",
                       "black", "-nice", "10", "--window-id", "0x42"},
-                     nullptr, kHosted, 0x42, 0, ""},
-        OptionsCase {"UnknownAmongHostOptions", {"-root", "/s", "-frobnicate"}, "0x9", kHosted, 0x9, 0, ""},
+                     nullptr, kHosted, 0x42, kUsual, ""},
+        OptionsCase {"UnknownAmongHostOptions", {"-root", "/s", "-frobnicate"}, "0x9", kHosted, 0x9, kUsual, ""},
         // Malformed: the message names the option and the value.
         OptionsCase {"WindowIdWord", {"--root", "--window-id", "preview"}, nullptr, kBad, 0, 0,
                      "--window-id: \"preview\" is not a window id (a decimal or 0x hexadecimal X window id)"},
