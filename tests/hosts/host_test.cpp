@@ -115,8 +115,12 @@ protected:
     {
         const std::vector<X11Window> windows = screen.windowsOfProcess(saver.pid);
         EXPECT_EQ(windows.size(), 1u) << "the program's windows";
-        for (X11Window window : windows)
+        for (X11Window window : windows) {
             EXPECT_EQ(screen.parentOf(window), container) << "window " << window << " is not the host's child";
+            if (container != screen.root()) {
+                EXPECT_TRUE(screen.mappedTopLevelsOfClient(window).empty()) << "a top-level window is mapped";
+            }
+        }
     }
 
     X11Screen screen;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h>  // the connection's resource mask
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -246,4 +247,23 @@ X11Window X11Screen::parentOf(X11Window window) const
 X11Window X11Screen::root() const
 {
     return display_ ? DefaultRootWindow(display_) : 0;
+}
+
+std::vector<X11Window> X11Screen::mappedTopLevelsOfClient(X11Window window) const
+{
+    std::vector<X11Window> found;
+    if (!display_)
+        return found;
+    // Every client gets the same mask from the server; ours tells its size.
+    const unsigned long mask = display_->resource_mask;
+    auto* previous = XSetErrorHandler(ignoreXError);
+    for (Window child : childrenOf(display_, DefaultRootWindow(display_))) {
+        XWindowAttributes attributes {};
+        if ((child & ~mask) == (window & ~mask) && XGetWindowAttributes(display_, child, &attributes) &&
+            attributes.map_state != IsUnmapped)
+            found.push_back(child);
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
 }

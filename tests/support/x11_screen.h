@@ -79,6 +79,12 @@ public:
     X11Window parentOf(X11Window window) const;
     X11Window root() const;
 
+    // The mapped children of the root window that the X client which
+    // created `window` created too (X ids carry their client's resource
+    // base).  A client's windows may be top-level windows only while they
+    // are unmapped: GLFW's hidden helper window, say.
+    std::vector<X11Window> mappedTopLevelsOfClient(X11Window window) const;
+
 private:
     _XDisplay* display_ = nullptr;
 };
