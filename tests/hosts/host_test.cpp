@@ -3,18 +3,13 @@
 // locker's window of the default visual (XSCREENSAVER_WINDOW), ended by the
 // host's signals, by the window's end and by the X server's end, and the
 // host options that it refuses.
+#include "bench/frame_counter.h"
 #include "support/child_process.h"
 #include "support/plasma_match.h"
 #include "support/x11_screen.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
-// Xlib's macros of these names clash with GoogleTest's own.
-#undef None
-#undef Bool
-#undef Status
 
 #include <signal.h>
 #include <unistd.h>
@@ -261,26 +256,7 @@ TEST_P(FrameDelay, SpacesTheFrames)
     const std::vector<X11Window> windows = screen.windowsOfProcess(saver.pid);
     ASSERT_EQ(windows.size(), 1u);
 
-    Display* display = screen.display();
-    int eventBase = 0;
-    int errorBase = 0;
-    ASSERT_TRUE(XDamageQueryExtension(display, &eventBase, &errorBase));
-    const Damage damage = XDamageCreate(display, windows[0], XDamageReportNonEmpty);
-    int frames = 0;
-    const auto end = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < end) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == eventBase + XDamageNotify) {
-                ++frames;
-                XDamageSubtract(display, damage, 0, 0);
-            }
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    XDamageDestroy(display, damage);
-    XSync(display, False);
+    const long frames = countPresentedFrames(screen.display(), windows[0], 2s);
     EXPECT_GE(frames, c.fewest) << "-delay " << c.delay;
     EXPECT_LE(frames, c.most) << "-delay " << c.delay;
 }
