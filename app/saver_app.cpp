@@ -192,5 +192,8 @@ void SaverApp::setFixedGlState()
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);
     glfwSwapInterval(1);
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    // A host's window keeps the host's pointer: a locker hides it itself,
+    // a settings dialog shows it over its preview.
+    if (!commandLine->hostControlled)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }

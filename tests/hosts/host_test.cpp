@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+// Xlib's macros of these names clash with GoogleTest's own.
+#undef None
+#undef Bool
+#undef Status
+
 
 #include <signal.h>
 #include <unistd.h>
@@ -68,12 +75,17 @@ protected:
         return std::stoul(line);
     }
 
-    // Sends a command to the host and waits for its "ok".
-    bool tellHost(const std::string& command)
+    // Sends a command to the host; its answer, "" when none came.
+    std::string askHost(const std::string& command)
     {
         std::string answer;
-        return writeChildLine(*host, command) && readChildLine(*host, &answer, 5s) && answer == "ok";
+        if (!writeChildLine(*host, command) || !readChildLine(*host, &answer, 5s))
+            return "";
+        return answer;
     }
+
+    // Sends a command to the host and waits for its "ok".
+    bool tellHost(const std::string& command) { return askHost(command) == "ok"; }
 
     Rect rectOf(X11Window window)
     {
@@ -167,16 +179,28 @@ TEST_F(HostTest, PreviewDrawsOnlyInsideTheGivenWindowFollowsItsSizeAndEndsWithIt
     EXPECT_EQ(waitForChild(*host, 0ms), -1);
 }
 
-TEST_F(HostTest, ClickOnThePreviewStaysWithTheHost)
+TEST_F(HostTest, PointerAndClicksOverThePreviewStayWithTheHost)
 {
     const X11Window preview = startHost();
     ASSERT_NE(preview, 0u);
     const ChildProcess& saver = launch(QUENDRAL_PROGRAM_PATH, {"-window-id", std::to_string(preview)});
     ASSERT_EQ(waitForPlasma(preview, saver), 0);
     const Rect area = rectOf(preview);
-    ASSERT_TRUE(runCommand("xdotool mousemove " + std::to_string(area.x + 50) + " " + std::to_string(area.y + 50) +
-                           " click 1 key a"));
+    ASSERT_TRUE(runCommand("xdotool mousemove " + std::to_string(area.x + 50) + " " + std::to_string(area.y + 50)));
+    std::this_thread::sleep_for(200ms);
+
+    // The dialog's pointer is not hidden over its preview.
+    XFixesCursorImage* cursor = XFixesGetCursorImage(screen.display());
+    ASSERT_NE(cursor, nullptr);
+    unsigned long visible = 0;
+    for (int i = 0; i < cursor->width * cursor->height; ++i)
+        visible += (cursor->pixels[i] >> 24) != 0;
+    XFree(cursor);
+    EXPECT_GT(visible, 0u) << "the pointer is hidden over the preview";
+
+    ASSERT_TRUE(runCommand("xdotool click 1 click 3 key a"));
     EXPECT_EQ(waitForChild(saver, 1500ms), -1) << "a click or key must not end the program";
+    EXPECT_EQ(askHost("clicks"), "clicks 2") << "the clicks reach the host's preview area";
 }
 
 // ---------------------------------------------------------------------------

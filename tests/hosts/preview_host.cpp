@@ -7,6 +7,8 @@
 //   resize W H   resizes the preview area
 //   destroy      destroys the preview area (the dialog stays)
 //   ping         nothing: shows that the host still runs
+//   clicks       answers "clicks N": the mouse button presses that reached
+//                the preview area so far (as they reach a dialog's preview)
 // It ends at the end of its input.
 #include <X11/Xlib.h>
 
@@ -27,9 +29,9 @@ int main()
     const Window dialog = XCreateWindow(display, root, 60, 40, 560, 420, 0, CopyFromParent, InputOutput,
                                         CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     attributes.background_pixel = 0x808080;
-    attributes.event_mask = 0;
+    attributes.event_mask = ButtonPressMask;
     const Window preview = XCreateWindow(display, dialog, 80, 60, 400, 300, 0, CopyFromParent, InputOutput,
-                                         CopyFromParent, CWBackPixel, &attributes);
+                                         CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, dialog, "Quendral preview host");
     XMapWindow(display, preview);
     XMapWindow(display, dialog);
@@ -42,6 +44,7 @@ int main()
     std::printf("%lu\n", preview);
     std::fflush(stdout);
 
+    long clicks = 0;
     char line[128];
     while (std::fgets(line, sizeof line, stdin)) {
         unsigned width = 0;
@@ -51,7 +54,14 @@ int main()
         else if (std::strncmp(line, "destroy", 7) == 0)
             XDestroyWindow(display, preview);
         XSync(display, False);
-        std::printf("ok\n");
+        while (XPending(display)) {
+            XNextEvent(display, &event);
+            clicks += event.type == ButtonPress && event.xbutton.window == preview;
+        }
+        if (std::strncmp(line, "clicks", 6) == 0)
+            std::printf("clicks %ld\n", clicks);
+        else
+            std::printf("ok\n");
         std::fflush(stdout);
     }
     XCloseDisplay(display);
