@@ -10,13 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
-// Xlib's macros of these names clash with GoogleTest's own.
-#undef None
-#undef Bool
-#undef Status
-
 
 #include <signal.h>
 #include <unistd.h>
@@ -190,13 +183,7 @@ TEST_F(HostTest, PointerAndClicksOverThePreviewStayWithTheHost)
     std::this_thread::sleep_for(200ms);
 
     // The dialog's pointer is not hidden over its preview.
-    XFixesCursorImage* cursor = XFixesGetCursorImage(screen.display());
-    ASSERT_NE(cursor, nullptr);
-    unsigned long visible = 0;
-    for (int i = 0; i < cursor->width * cursor->height; ++i)
-        visible += (cursor->pixels[i] >> 24) != 0;
-    XFree(cursor);
-    EXPECT_GT(visible, 0u) << "the pointer is hidden over the preview";
+    EXPECT_GT(screen.visiblePointerPixels(), 0) << "the pointer is hidden over the preview";
 
     ASSERT_TRUE(runCommand("xdotool click 1 click 3 key a"));
     EXPECT_EQ(waitForChild(saver, 1500ms), -1) << "a click or key must not end the program";

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlibint.h>  // the connection's resource mask
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <chrono>
@@ -266,4 +267,16 @@ std::vector<X11Window> X11Screen::mappedTopLevelsOfClient(X11Window window) cons
     XSync(display_, False);
     XSetErrorHandler(previous);
     return found;
+}
+
+long X11Screen::visiblePointerPixels() const
+{
+    XFixesCursorImage* cursor = display_ ? XFixesGetCursorImage(display_) : nullptr;
+    if (!cursor)
+        return -1;
+    long visible = 0;
+    for (int i = 0; i < cursor->width * cursor->height; ++i)
+        visible += (cursor->pixels[i] >> 24) != 0;
+    XFree(cursor);
+    return visible;
 }

@@ -79,6 +79,11 @@ public:
     X11Window parentOf(X11Window window) const;
     X11Window root() const;
 
+    // The pixels of the pointer's current image that are not fully
+    // transparent (XFixes); 0 for a hidden pointer, -1 when it cannot be
+    // read.
+    long visiblePointerPixels() const;
+
     // The mapped children of the root window that the X client which
     // created `window` created too (X ids carry their client's resource
     // base).  A client's windows may be top-level windows only while they
