@@ -190,6 +190,26 @@ TEST_F(HostTest, PointerAndClicksOverThePreviewStayWithTheHost)
     EXPECT_EQ(askHost("clicks"), "clicks 2") << "the clicks reach the host's preview area";
 }
 
+TEST_F(HostTest, RunsBesideOtherCopiesWithoutAnInstanceMarker)
+{
+    // XScreenSaver runs one saver per monitor, and its settings dialog's
+    // preview beside them.
+    const X11Window first = startHost();
+    const X11Window second = startHost();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    const ChildProcess& one = launch(QUENDRAL_PROGRAM_PATH, {"-root", "-window-id", std::to_string(first)});
+    const ChildProcess& two = launch(QUENDRAL_PROGRAM_PATH, {"-root", "-window-id", std::to_string(second)});
+    EXPECT_EQ(waitForPlasma(first, one), 0);
+    EXPECT_EQ(waitForPlasma(second, two), 0);
+
+    // Nor do they hold the marker that keeps a second default run away.
+    const ChildProcess& fullScreen = launch(QUENDRAL_PROGRAM_PATH, {});
+    EXPECT_NE(screen.waitForTopLevel("QuendralScreensaver", 30s, [&] { return waitForChild(fullScreen, 0ms) != -1; }),
+              0u)
+        << "the default run did not start: " << childErrorOutput(fullScreen);
+}
+
 // ---------------------------------------------------------------------------
 // A locker's window: XSCREENSAVER_WINDOW and the signals that end the saver
 // ---------------------------------------------------------------------------
