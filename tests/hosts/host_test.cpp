@@ -210,6 +210,14 @@ TEST_F(HostTest, RunsBesideOtherCopiesWithoutAnInstanceMarker)
         << "the default run did not start: " << childErrorOutput(fullScreen);
 }
 
+TEST_F(HostTest, WindowThatIsNotThereSaysSoAndEndsWithZero)
+{
+    const ChildProcess& saver = launch(QUENDRAL_PROGRAM_PATH, {"--root", "--window-id", "0x1fffffff"});
+    EXPECT_TRUE(exitedWithZero(waitForChild(saver, 10s)));
+    EXPECT_NE(childErrorOutput(saver).find("No preview window"), std::string::npos) << childErrorOutput(saver);
+    EXPECT_TRUE(screen.windowsOfProcess(saver.pid).empty());
+}
+
 // ---------------------------------------------------------------------------
 // A locker's window: XSCREENSAVER_WINDOW and the signals that end the saver
 // ---------------------------------------------------------------------------
