@@ -3,9 +3,10 @@
 // Everything the rest of the program needs from the operating system goes
 // through the functions below: message boxes, the named instance marker,
 // native window queries, the GL library lookup and the embedded resources.
-// win32_platform.cpp implements them with the real Win32 calls;
-// linux_platform.cpp is our own stand-in for Linux/X11.  Nothing outside
-// platform/ (and the build files) looks at which platform it runs on.
+// win32_platform.cpp and win32_preview_window.cpp implement them with the
+// real Win32 calls; linux_platform.cpp and linux_preview_window.cpp are our
+// own stand-in for Linux/X11.  Nothing outside platform/ (and the build
+// files) looks at which platform it runs on.
 #pragma once
 
 #include <cstddef>
@@ -70,10 +71,11 @@ NativeWindow screenRootWindow();
 // The preview: a GLFW window with a GL context that draws over the whole
 // client area of a native window we did not create (the host dialog's
 // preview area, usually of another process; on X11 also the window that a
-// screensaver host such as XScreenSaver or xsecurelock gives).  It remembers the host window
-// and the drawing window it made there, so that the frame loop can ask it,
-// each frame, to follow the host's size and whether the host still wants a
-// preview.  The host's window itself is left as it is.
+// screensaver host such as XScreenSaver or xsecurelock gives).  It
+// remembers the host window and the drawing window it made there, so that
+// the frame loop can ask it, each frame, to follow the host's size and
+// whether the host still wants a preview.  The host's window itself is left
+// as it is.
 class PreviewAttachment {
 public:
     // Attaches to `host` with the current window hints.  Returns null on
