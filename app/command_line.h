@@ -31,6 +31,13 @@ public:
     // "--single-pass" anywhere in the text: draw every pixel with the whole
     // plasma formula instead of the two passes (benchmarks and tests).
     bool singlePass;
+    // Set when a screensaver host (XScreenSaver, xsecurelock, ...) gave the
+    // window: Preview mode into it, and the host alone decides when the
+    // program ends, so no key or button ends it.
+    bool hostControlled = false;
+    // The least time between the starts of two frames, in microseconds (the
+    // host's -delay); 0 for none.
+    int32_t frameDelayMicroseconds = 0;
 };
 
 // The one command line of the process, created by start-up and never freed.

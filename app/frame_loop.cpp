@@ -9,9 +9,26 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 int firstFrameDone = 0;
+
+// The host's -delay: a frame starts no sooner than `delayMicroseconds` after
+// the start of the one before.  It comes on top of the buffer swap's pacing
+// (swap interval 1): a delay shorter than the display's refresh period
+// changes nothing, a longer one brings the frame rate down to about one
+// frame per delay.  `lastStart` is the previous frame's start and becomes
+// this one's.
+void waitForFrameDelay(int32_t delayMicroseconds, std::chrono::steady_clock::time_point* lastStart)
+{
+    if (delayMicroseconds <= 0)
+        return;
+    std::this_thread::sleep_until(*lastStart + std::chrono::microseconds(delayMicroseconds));
+    *lastStart = std::chrono::steady_clock::now();
+}
 
 }  // namespace
 
@@ -37,7 +54,10 @@ void runFrameLoop()
     chooseRenderPath(commandLine->singlePass);
     platform::PreviewAttachment* preview = saverApp->preview;
     bool running = true;
+    const int32_t frameDelay = saverApp->commandLine->frameDelayMicroseconds;
+    auto frameStart = std::chrono::steady_clock::now() - std::chrono::microseconds(frameDelay);
     do {
+        waitForFrameDelay(frameDelay, &frameStart);
         // The host may have resized its preview area since the last frame.
         if (preview)
             preview->followHostSize();

@@ -41,6 +41,12 @@ void installCallbacksAndIcon(GLFWwindow* window)
     setWindowIcon(window);
 }
 
+// A screensaver host's window: the host ends the program, not its input.
+void installHostCallbacks(GLFWwindow* window)
+{
+    glfwSetWindowSizeCallback(window, onWindowSize);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -169,7 +175,7 @@ void SaverApp::openWindow()
         request.height = windowHeight;
         request.title = "QuendralScreensaver";
     }
-    request.onCreated = installCallbacksAndIcon;
+    request.onCreated = commandLine->hostControlled ? installHostCallbacks : installCallbacksAndIcon;
     // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
     const GlWindow opened = openGlWindow(request);
     if (!opened.window)
@@ -186,5 +192,8 @@ void SaverApp::setFixedGlState()
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);
     glfwSwapInterval(1);
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    // A host's window keeps the host's pointer: a locker hides it itself,
+    // a settings dialog shows it over its preview.
+    if (!commandLine->hostControlled)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }

@@ -3,8 +3,8 @@
 // Implements: message boxes (to standard error), the instance marker (an
 // abstract Unix socket name of the user), the GL library lookup (libGL.so.1 and
 // glXGetProcAddressARB), the embedded text resources (a generated table).
-// Leaves out: the host dialog's preview window.  Linux has none, so the
-// window queries answer as for a window that does not exist.
+// The X windows of the screensaver hosts and the attachment to them are in
+// linux_preview_window.cpp.
 #include "platform/platform.h"
 
 #include "platform/linux_resource_table.h"
@@ -64,30 +64,6 @@ bool acquireInstanceMarker(const char* name)
 uint32_t systemVersion()
 {
     return 0x0206;  // major 6 in the low byte, minor 2 in the next: "6.2"
-}
-
-bool nativeWindowClientSize(NativeWindow /*window*/, int* /*width*/, int* /*height*/)
-{
-    return false;
-}
-
-bool nativeWindowEnabled(NativeWindow /*window*/)
-{
-    return false;
-}
-
-PreviewAttachment* PreviewAttachment::attach(NativeWindow /*host*/)
-{
-    return nullptr;
-}
-
-void PreviewAttachment::followHostSize()
-{
-}
-
-bool PreviewAttachment::hostEnabled() const
-{
-    return nativeWindowEnabled(host_);
 }
 
 void* openGlLibrary()

@@ -3,9 +3,10 @@
 // Everything the rest of the program needs from the operating system goes
 // through the functions below: message boxes, the named instance marker,
 // native window queries, the GL library lookup and the embedded resources.
-// win32_platform.cpp implements them with the real Win32 calls;
-// linux_platform.cpp is our own stand-in for Linux/X11.  Nothing outside
-// platform/ (and the build files) looks at which platform it runs on.
+// win32_platform.cpp and win32_preview_window.cpp implement them with the
+// real Win32 calls; linux_platform.cpp and linux_preview_window.cpp are our
+// own stand-in for Linux/X11.  Nothing outside platform/ (and the build
+// files) looks at which platform it runs on.
 #pragma once
 
 #include <cstddef>
@@ -56,25 +57,37 @@ uint32_t systemVersion();
 using NativeWindow = intptr_t;
 
 // Reads the client area size of a native window.  Returns false, leaving the
-// outputs untouched, when the handle names no window.
+// outputs untouched, when the handle names no window.  On X11 GLFW must be
+// initialised (its connection is the one asked).
 bool nativeWindowClientSize(NativeWindow window, int* width, int* height);
 
 // True while the native window exists and is enabled; false once it is
-// disabled or destroyed (or when the handle names no window).
+// disabled or destroyed (or when the handle names no window).  X has no
+// disabled windows: there it is true until the window is destroyed.
 bool nativeWindowEnabled(NativeWindow window);
+
+// The window that covers the whole screen: X11's root window of the default
+// screen, Win32's desktop window.  0 when there is no display to ask.
+NativeWindow screenRootWindow();
 
 // The preview: a GLFW window with a GL context that draws over the whole
 // client area of a native window we did not create (the host dialog's
-// preview area, usually of another process).  It remembers the host window
-// and the drawing window it made there, so that the frame loop can ask it,
-// each frame, to follow the host's size and whether the host still wants a
-// preview.  The host's window itself is left as it is.
+// preview area, usually of another process; on X11 also the window that a
+// screensaver host such as XScreenSaver or xsecurelock gives).  It
+// remembers the host window and the drawing window it made there, so that
+// the frame loop can ask it, each frame, to follow the host's size and
+// whether the host still wants a preview.  The host's window itself is left
+// as it is.
 class PreviewAttachment {
 public:
     // Attaches to `host` with the current window hints.  Returns null on
     // failure (no such window, no drawing window, no context), after
     // reporting it through GLFW's error callback where GLFW was involved.
-    // Linux has no host dialog to attach to yet and always returns null.
+    // The drawing window takes no keyboard or mouse input: that stays with
+    // the host.  On X11 it is a child of the host's window with a GL-capable
+    // visual of its own; from here on an X error about a window that has
+    // gone no longer ends the process, and the loss of the X server ends it
+    // quietly with exit code 0.
     static PreviewAttachment* attach(NativeWindow host);
 
     PreviewAttachment(const PreviewAttachment&) = delete;

@@ -102,6 +102,11 @@ bool nativeWindowEnabled(NativeWindow window)
     return ::IsWindow(handle) && ::IsWindowEnabled(handle);
 }
 
+NativeWindow screenRootWindow()
+{
+    return reinterpret_cast<NativeWindow>(::GetDesktopWindow());
+}
+
 void* openGlLibrary()
 {
     return reinterpret_cast<void*>(::LoadLibraryA("opengl32.dll"));

@@ -1,11 +1,57 @@
-// Linux entry point: joins the arguments into one command-line text, as the
-// Windows runtime hands it to WinMain, and runs the screensaver.
+// Linux entry point.  Started by an X11 screensaver host (XScreenSaver,
+// xsecurelock, the MATE, Cinnamon and Xfce savers) with the host's options,
+// it draws into the host's window; otherwise it joins the arguments into one
+// command-line text, as the Windows runtime hands it to WinMain, and runs
+// the screensaver as on Windows.
+#include "platform/platform.h"
+#include "program/host_options.h"
 #include "program/saver_main.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+namespace {
+
+// The host ends its saver with SIGTERM (XScreenSaver on unblanking, the
+// settings dialog when it switches previews), a terminal with SIGINT or
+// SIGHUP.  The program has nothing to save or undo: it ends at once, with
+// 0, and the X server takes its windows with the connection.
+void endOnSignal(int /*signal*/)
+{
+    ::_exit(0);
+}
+
+void endOnHostSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const HostOptions host = parseHostOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
+    if (host.outcome == HostOutcome::Malformed) {
+        std::fprintf(stderr, "quendral-screensaver: %s\n", host.error.c_str());
+        return 1;
+    }
+    if (host.outcome == HostOutcome::Hosted) {
+        endOnHostSignals();
+        const platform::NativeWindow window =
+            host.window ? static_cast<platform::NativeWindow>(host.window) : platform::screenRootWindow();
+        return saverHostMain(window, host.frameDelayMicroseconds);
+    }
+
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

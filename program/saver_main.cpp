@@ -23,3 +23,16 @@ int saverMain(const char* text, void* moduleInstance, int showCommand)
     runFrameLoop();
     return 0;
 }
+
+int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds)
+{
+    commandLine = new CommandLine("");
+    commandLine->mode = Preview;
+    commandLine->windowHandle = static_cast<int32_t>(window);  // X ids fit in 29 bits
+    commandLine->hostControlled = true;
+    commandLine->frameDelayMicroseconds = frameDelayMicroseconds;
+
+    saverApp = new SaverApp(commandLine);
+    runFrameLoop();
+    return 0;
+}

@@ -8,3 +8,14 @@
 // and `showCommand` are what the platform's entry point received (null and 0
 // where the platform has none).  Always returns 0, the process exit code.
 int saverMain(const char* commandLine, void* moduleInstance, int showCommand);
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+// Runs the animation in a window that a screensaver host gave (Preview mode
+// into `window`, marked host-controlled), with at least
+// `frameDelayMicroseconds` between the starts of two frames.  Takes no
+// instance marker: a host runs one program per monitor and a preview beside
+// them.  Returns 0 once the window is gone.
+int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds);

@@ -8,13 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
-// Xlib's macros of these names clash with GoogleTest's own.
-#undef None
-#undef Bool
-#undef Status
-
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -119,13 +112,7 @@ TEST_P(FullScreen, DrawsThePlasmaOverTheWholeScreen)
     // Over the window the cursor is hidden: its image is fully transparent.
     run("xdotool mousemove 700 400");
     std::this_thread::sleep_for(200ms);
-    XFixesCursorImage* cursor = XFixesGetCursorImage(screen.display());
-    ASSERT_NE(cursor, nullptr);
-    unsigned long visible = 0;
-    for (int i = 0; i < cursor->width * cursor->height; ++i)
-        visible += (cursor->pixels[i] >> 24) != 0;
-    XFree(cursor);
-    EXPECT_EQ(visible, 0u) << "cursor pixels that are not transparent";
+    EXPECT_EQ(screen.visiblePointerPixels(), 0) << "cursor pixels that are not transparent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, FullScreen, ::testing::Values("/s", ""),

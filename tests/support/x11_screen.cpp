@@ -1,7 +1,10 @@
 #include "support/x11_screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlibint.h>  // the connection's resource mask
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <chrono>
@@ -192,4 +195,88 @@ std::vector<X11Window> X11Screen::findOffscreenWindows(int width, int height) co
         }
     }
     return found;
+}
+
+std::vector<X11Window> X11Screen::windowsOfProcess(long pid) const
+{
+    std::vector<X11Window> found;
+    if (!display_)
+        return found;
+    XSync(display_, False);
+    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+    auto* previous = XSetErrorHandler(ignoreXError);
+    std::vector<Window> pending {DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success && data) {
+            if (format == 32 && count == 1 && static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(window);
+            XFree(data);
+        }
+        const std::vector<Window> children = childrenOf(display_, window);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+X11Window X11Screen::parentOf(X11Window window) const
+{
+    if (!display_)
+        return 0;
+    auto* previous = XSetErrorHandler(ignoreXError);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    const Status found = XQueryTree(display_, window, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found ? parent : 0;
+}
+
+X11Window X11Screen::root() const
+{
+    return display_ ? DefaultRootWindow(display_) : 0;
+}
+
+std::vector<X11Window> X11Screen::mappedTopLevelsOfClient(X11Window window) const
+{
+    std::vector<X11Window> found;
+    if (!display_)
+        return found;
+    // Every client gets the same mask from the server; ours tells its size.
+    const unsigned long mask = display_->resource_mask;
+    auto* previous = XSetErrorHandler(ignoreXError);
+    for (Window child : childrenOf(display_, DefaultRootWindow(display_))) {
+        XWindowAttributes attributes {};
+        if ((child & ~mask) == (window & ~mask) && XGetWindowAttributes(display_, child, &attributes) &&
+            attributes.map_state != IsUnmapped)
+            found.push_back(child);
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+long X11Screen::visiblePointerPixels() const
+{
+    XFixesCursorImage* cursor = display_ ? XFixesGetCursorImage(display_) : nullptr;
+    if (!cursor)
+        return -1;
+    long visible = 0;
+    for (int i = 0; i < cursor->width * cursor->height; ++i)
+        visible += (cursor->pixels[i] >> 24) != 0;
+    XFree(cursor);
+    return visible;
 }

@@ -70,6 +70,26 @@ public:
     // that it draws offscreen.
     std::vector<X11Window> findOffscreenWindows(int width, int height) const;
 
+    // Every window, mapped or not, whose _NET_WM_PID is `pid` (GLFW sets it
+    // on the windows it creates), searched through the whole window tree.
+    std::vector<X11Window> windowsOfProcess(long pid) const;
+
+    // The window's parent (the root window for a top-level window), or 0
+    // when the window is gone.
+    X11Window parentOf(X11Window window) const;
+    X11Window root() const;
+
+    // The pixels of the pointer's current image that are not fully
+    // transparent (XFixes); 0 for a hidden pointer, -1 when it cannot be
+    // read.
+    long visiblePointerPixels() const;
+
+    // The mapped children of the root window that the X client which
+    // created `window` created too (X ids carry their client's resource
+    // base).  A client's windows may be top-level windows only while they
+    // are unmapped: GLFW's hidden helper window, say.
+    std::vector<X11Window> mappedTopLevelsOfClient(X11Window window) const;
+
 private:
     _XDisplay* display_ = nullptr;
 };

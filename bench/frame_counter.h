@@ -1,0 +1,13 @@
+// Counts the frames that a program presents into an X window: each one
+// damages the window (DAMAGE extension), and the damage is taken off after
+// each report so that the next frame reports again.  Shared by the frame
+// meter and the host tests.
+#pragma once
+
+#include <chrono>
+
+struct _XDisplay;
+
+// Watches `window` for `span` and returns the frames presented meanwhile;
+// -1 when the server has no DAMAGE extension.
+long countPresentedFrames(_XDisplay* display, unsigned long window, std::chrono::duration<double> span);
