@@ -8,11 +8,24 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+
 namespace {
 
 int firstFrameDone = 0;
+FrameClock frameClock = glfwGetTime;
 
 }  // namespace
+
+void setFrameClock(FrameClock clock)
+{
+    frameClock = clock ? clock : glfwGetTime;
+}
+
+float frameTime(double seconds)
+{
+    return static_cast<float>(std::fmod(seconds, kPlasmaPeriod));
+}
 
 void startClock(float t)
 {
@@ -23,7 +36,7 @@ void startClock(float t)
 
 void updateFrame()
 {
-    const float t = static_cast<float>(glfwGetTime());
+    const float t = frameTime(frameClock());
     if (firstFrameDone == 0)
         startClock(t);
     viewState->setCurrentTime(t);

@@ -9,9 +9,25 @@
 // ends the process from inside the event poll.
 void runFrameLoop();
 
-// Reads the clock once, hands it to the view state (the first frame also
-// starts the clock) and renders one frame.
+// Reads the clock once, hands its frame time to the view state (the first
+// frame also starts the clock) and renders one frame.
 void updateFrame();
+
+// The clock the frame loop reads: seconds since the start, as a double.
+// GLFW's timer unless set otherwise; tests put in a clock of their own.
+using FrameClock = double (*)();
+// Makes the frame loop read `clock`; null gives GLFW's timer back.
+void setFrameClock(FrameClock clock);
+
+// The picture repeats every 20π seconds: the plasma's motion frequencies
+// (1.3, 1.9, 1.2 and 2.2) are all multiples of 0.1.
+constexpr double kPlasmaPeriod = 20.0 * 3.14159265358979323846;
+
+// The frame time of a clock reading: the reading modulo the plasma's period,
+// as a float.  A float of the raw reading steps by 7.8 ms after 18 hours and
+// by a whole second after three months; the reduced time never passes 63 s,
+// where a float step is 4 µs, however long the program runs.
+float frameTime(double seconds);
 
 // Starts the animation's clock at `t`: the view state's start time and start
 // date.  The loop's first frame does this with its own time; a program that

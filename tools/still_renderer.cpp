@@ -46,11 +46,16 @@ bool openStillRenderer(int width, int height, std::string& error)
 
 StillImage renderStill(float time)
 {
+    viewState->setCurrentTime(time);
+    renderFrame();
+    return readStill();
+}
+
+StillImage readStill()
+{
     StillImage image;
     image.width = windowWidth;
     image.height = windowHeight;
-    viewState->setCurrentTime(time);
-    renderFrame();
     glFinish();
 
     std::vector<unsigned char> bottomUp(static_cast<size_t>(image.width) * image.height * 3);

@@ -20,3 +20,7 @@ bool openStillRenderer(int width, int height, std::string& error);
 
 // Draws one frame at frame time `time` (seconds) and reads it back.
 StillImage renderStill(float time);
+
+// Reads back the frame last drawn into the still window (by renderStill or
+// by the frame loop's updateFrame).
+StillImage readStill();
