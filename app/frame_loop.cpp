@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
+#include "gl/gpu_reset_watch.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
@@ -46,20 +47,29 @@ void updateFrame()
 void runFrameLoop()
 {
     setupScene();
-    platform::PreviewAttachment* preview = saverApp->preview;
+    runFrames(saverApp->window, saverApp->preview);
+}
+
+void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview)
+{
+    const GpuResetWatch gpuReset;
     bool running = true;
     do {
         // The host may have resized its preview area since the last frame.
         if (preview)
             preview->followHostSize();
         updateFrame();
-        glfwSwapBuffers(saverApp->window);
+        glfwSwapBuffers(window);
         glfwPollEvents();
         // Kept for windows without a key callback: with ours, a key press has
         // already ended the process inside glfwPollEvents.
-        running = running && glfwGetKey(saverApp->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
-        running = running && glfwWindowShouldClose(saverApp->window) != GLFW_TRUE;
+        running = running && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        running = running && glfwWindowShouldClose(window) != GLFW_TRUE;
         if (preview && !preview->hostEnabled())
+            break;
+        // After a GPU reset every frame would draw nothing, unseen: end as
+        // after a key press, and the system starts the saver again later.
+        if (gpuReset.contextLost())
             break;
     } while (running);
 }

@@ -2,12 +2,22 @@
 // until the animation is to end.
 #pragma once
 
-// Runs frames until Escape is down, the window is asked to close or, in
-// preview mode, the preview window is disabled or gone.  In preview mode each
-// frame first takes the preview window's current size.  Returns after the
-// frame in which that was seen has been presented.  A key or mouse button
-// ends the process from inside the event poll.
+#include "platform/platform.h"
+
+struct GLFWwindow;
+
+// Builds the scene, then runs frames in the application's window until
+// Escape is down, the window is asked to close, the context is lost to a
+// GPU reset or, in preview mode, the preview window is disabled or gone.  In
+// preview mode each frame first takes the preview window's current size.
+// Returns after the frame in which that was seen has been presented.  A key
+// or mouse button ends the process from inside the event poll.
 void runFrameLoop();
+
+// The loop of runFrameLoop() after the scene is built: frames into `window`
+// (with the preview attachment `preview`, or null outside preview mode)
+// until one of the reasons above ends it.
+void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview);
 
 // Reads the clock once, hands its frame time to the view state (the first
 // frame also starts the clock) and renders one frame.
