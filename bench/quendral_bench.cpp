@@ -1,11 +1,14 @@
 // quendral-bench: what the screensaver costs.  Prints one table:
 //   - frames per second of the real scene with swap interval 0, at
-//     1920 × 1080 and 3840 × 2160;
+//     640 × 360, 1920 × 1080 and 3840 × 2160;
 //   - time from process start to the first presented frame of the real
 //     program (quendral-screensaver /s), seen on the X server;
 //   - host CPU time per frame of our own code, with every OpenGL entry point
 //     the render pass calls pointed at a function that does nothing;
 //   - resident memory of the process after 1 000 real frames.
+// With --program-rate SECONDS it prints two rows instead: frames per second
+// and CPU seconds per second of the real program (quendral-screensaver /s)
+// full-screen on this display, as it paces itself.
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "gl/gl_api.h"
@@ -15,6 +18,7 @@
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -140,6 +145,85 @@ double secondsToFirstFrame(const char* program)
     return seconds;
 }
 
+// The process's CPU time so far, user and system, all threads.
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the command name, which is in parentheses and may
+    // hold spaces: state is field 3, utime and stime are fields 14 and 15.
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14)
+            ticks += std::atof(field.c_str());
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct ProgramRate {
+    double framesPerSecond = -1;
+    double cpuPerSecond = -1;
+};
+
+// The real program full-screen on this display, measured over `seconds`
+// after it has had two seconds to start: the frames it presents, counted as
+// the area the X server sees drawn over the screen's area, and its CPU time.
+ProgramRate programRate(Display* display, const char* program, double seconds)
+{
+    ProgramRate rate;
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError))
+        return rate;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    const double screenArea = static_cast<double>(attributes.width) * attributes.height;
+
+    pid_t pid = -1;
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return rate;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
+    XSync(display, False);
+    const double cpuStart = processCpuSeconds(pid);
+    const Clock::time_point start = Clock::now();
+    double drawnArea = 0;
+    while (secondsSince(start) < seconds) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEvent + XDamageNotify) {
+                const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                drawnArea += static_cast<double>(drawn.area.width) * drawn.area.height;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double elapsed = secondsSince(start);
+    const double cpu = processCpuSeconds(pid) - cpuStart;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    XDamageDestroy(display, damage);
+
+    rate.framesPerSecond = drawnArea / screenArea / elapsed;
+    rate.cpuPerSecond = cpu / elapsed;
+    return rate;
+}
+
 // The render pass's own cost: every entry point it calls does nothing.
 void APIENTRY noUniform1f(GLint, GLfloat) {}
 void APIENTRY noUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
@@ -195,9 +279,26 @@ int main(int argc, char** argv)
 {
     const char* program = argc > 1 ? argv[1] : nullptr;
     const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+    const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
     if (!program) {
-        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick]\n");
+        std::fprintf(stderr,
+                     "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS]\n");
         return 2;
+    }
+    if (rateOnly) {
+        // No GLFW here: the program is the only client drawing.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "quendral-bench: no display\n");
+            return 1;
+        }
+        const int width = DisplayWidth(display, DefaultScreen(display));
+        const int height = DisplayHeight(display, DefaultScreen(display));
+        const ProgramRate rate = programRate(display, program, std::atof(argv[3]));
+        XCloseDisplay(display);
+        std::printf("| real program, %d x %d: frames per second | %.1f |\n", width, height, rate.framesPerSecond);
+        std::printf("| real program, %d x %d: CPU seconds per second | %.2f |\n", width, height, rate.cpuPerSecond);
+        return 0;
     }
     if (!glfwInit()) {
         std::fprintf(stderr, "quendral-bench: cannot initialise GLFW (is there a display?)\n");
@@ -210,6 +311,7 @@ int main(int argc, char** argv)
     std::freopen("/dev/null", "w", stdout);
 
     const int fpsFrames = quick ? 20 : 200;
+    const double fps360 = framesPerSecond(640, 360, fpsFrames);
     const double fps1080 = framesPerSecond(1920, 1080, fpsFrames);
     const double fps2160 = framesPerSecond(3840, 2160, quick ? 10 : 60);
     const double startup = secondsToFirstFrame(program);
@@ -217,6 +319,7 @@ int main(int argc, char** argv)
     const long rss = residentAfterFrames(quick ? 100 : 1000);
 
     std::fprintf(table, "| measure | value |\n|---|---|\n");
+    std::fprintf(table, "| frames per second, 640 x 360, swap interval 0 | %.1f |\n", fps360);
     std::fprintf(table, "| frames per second, 1920 x 1080, swap interval 0 | %.1f |\n", fps1080);
     std::fprintf(table, "| frames per second, 3840 x 2160, swap interval 0 | %.1f |\n", fps2160);
     std::fprintf(table, "| process start to first presented frame | %.0f ms |\n", startup * 1000);
