@@ -41,6 +41,14 @@ void installCallbacksAndIcon(GLFWwindow* window)
     setWindowIcon(window);
 }
 
+// The full-screen window also ends when it is minimised: GLFW minimises it
+// when it loses the focus, and a saver nobody sees has no reason to run.
+void installFullScreenCallbacksAndIcon(GLFWwindow* window)
+{
+    installCallbacksAndIcon(window);
+    glfwSetWindowIconifyCallback(window, onWindowIconify);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -104,6 +112,12 @@ void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int /*action*/, int /
     std::exit(0);
 }
 
+void onWindowIconify(GLFWwindow* /*window*/, int iconified)
+{
+    if (iconified == GLFW_TRUE)
+        std::exit(0);
+}
+
 void onCursorPos(GLFWwindow* /*window*/, double /*x*/, double /*y*/)
 {
 }
@@ -163,13 +177,14 @@ void SaverApp::openWindow()
     if (commandLine->mode == Preview) {
         request.kind = GlWindowKind::Preview;
         request.host = commandLine->windowHandle;
+        request.onCreated = installCallbacksAndIcon;
     } else {
         request.kind = GlWindowKind::FullScreen;
         request.width = windowWidth;
         request.height = windowHeight;
         request.title = "QuendralScreensaver";
+        request.onCreated = installFullScreenCallbacksAndIcon;
     }
-    request.onCreated = installCallbacksAndIcon;
     // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
     const GlWindow opened = openGlWindow(request);
     if (!opened.window)
