@@ -410,9 +410,13 @@ TEST_F(WineProgramTest, InstanceEventStopsASecondDefaultOrPreviewButNotRun)
     EXPECT_EQ(hostReport(host, "drawn"), "none") << "without drawing";
     expectHostWindowsUntouched(host, false);
 
+    EXPECT_EQ(waitForChild(first, 0ms), -1) << "the first instance keeps running";
+
     ChildProcess& run = startSaver({"/s"});
     EXPECT_EQ(waitForChild(run, 4s), -1) << "/s starts regardless";
-    EXPECT_EQ(waitForChild(first, 0ms), -1) << "the first instance keeps running";
+    // Its window takes the focus; GLFW minimises the first one, which then
+    // ends with 0 instead of running on unseen.
+    EXPECT_EQ(childExitCode(waitForChild(first, 10s)), 0) << "the first instance, minimised, ends";
 }
 
 TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
