@@ -42,6 +42,18 @@ std::string saverPath()
     return windowsBuild() + "/program/QuendralScreensaver.scr";
 }
 
+std::string brokenShaderSaverPath()
+{
+    return windowsBuild() + "/tests/wine/QuendralScreensaverBrokenShader.scr";
+}
+
+// Lists the top-level windows on the screen from the top of Windows' Z order
+// down.
+std::string windowOrderPath()
+{
+    return windowsBuild() + "/tests/wine/window_order.exe";
+}
+
 std::string hostPath()
 {
     return windowsBuild() + "/tests/wine/preview_host.exe";
@@ -392,6 +404,47 @@ INSTANTIATE_TEST_SUITE_P(Events, WineInput,
                          [](const ::testing::TestParamInfo<WineInputCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---------------------------------------------------------------------------
+// Failures shown over the full-screen window
+// ---------------------------------------------------------------------------
+
+// A shader that does not compile is reported after the full-screen window,
+// a topmost one, is up: each of its two boxes (the compile log, then the
+// message) is the top window, with the keyboard focus, so that Enter,
+// pressed by someone who can read it, dismisses it.  Then the saver ends
+// with 0.
+TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
+{
+    ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
+    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s"});
+    const X11Window window = waitForWindow("QuendralScreensaver", saver);
+    ASSERT_NE(window, 0u);
+
+    X11Window shown = 0;
+    for (const char* box : {"compile log", "message"}) {
+        X11Window found = 0;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end && waitForChild(saver, 0ms) == -1) {
+            found = screen.findTopLevel("Debug");
+            if (found && found != shown)
+                break;
+            found = 0;
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_NE(found, 0u) << "no " << box << " box came up: " << childErrorOutput(saver);
+        std::this_thread::sleep_for(500ms);  // settled
+        EXPECT_TRUE(screen.isAbove(found, window)) << "the " << box << " box lies under the full-screen window";
+        // Windows keeps topmost windows, such as the full-screen one, above
+        // all others, whatever the X server's stacking says: the box must be
+        // the top visible window in Windows' own order.
+        const std::string order = commandOutput("wine '" + windowOrderPath() + "' 2>/dev/null");
+        EXPECT_EQ(order.compare(0, 5, "Debug"), 0) << "the " << box << " box is not the top window:\n" << order;
+        runCommand("xdotool key Return");
+        shown = found;
+    }
+    EXPECT_EQ(childExitCode(waitForChild(saver, 20s)), 0) << childErrorOutput(saver);
+}
 
 // ---------------------------------------------------------------------------
 // The instance event
