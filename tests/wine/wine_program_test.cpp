@@ -54,6 +54,11 @@ std::string windowOrderPath()
     return windowsBuild() + "/tests/wine/window_order.exe";
 }
 
+std::string plantedDllPath()
+{
+    return windowsBuild() + "/tests/wine/dinput8.dll";
+}
+
 std::string hostPath()
 {
     return windowsBuild() + "/tests/wine/preview_host.exe";
@@ -299,6 +304,16 @@ protected:
         EXPECT_EQ(childExitCode(waitForChild(host, 20s)), 0) << childErrorOutput(host);
     }
 
+    // The whole screen shows a frame of the plasma.  A screenshot may catch
+    // a frame half presented: one of three must fit.
+    ::testing::AssertionResult screenShowsPlasma() const
+    {
+        ::testing::AssertionResult fits = showsPlasma(screen.grabAll());
+        for (int retry = 0; retry < 2 && !fits; ++retry)
+            fits = showsPlasma(screen.grabAll());
+        return fits;
+    }
+
     // Wine keeps the GL surface of a child window whose parent belongs to
     // another process off the screen (it cannot place it in that process's
     // X window); the frames the screensaver presents are read from there.
@@ -365,11 +380,7 @@ TEST_P(WineFullScreen, DrawsThePlasmaOverTheWholeScreen)
     ASSERT_NE(waitForWindow("QuendralScreensaver", saver), 0u);
     std::this_thread::sleep_for(1500ms);  // a few frames
 
-    // A screenshot may catch a frame half presented: one of three must fit.
-    ::testing::AssertionResult fits = showsPlasma(screen.grabAll());
-    for (int retry = 0; retry < 2 && !fits; ++retry)
-        fits = showsPlasma(screen.grabAll());
-    EXPECT_TRUE(fits);
+    EXPECT_TRUE(screenShowsPlasma());
     EXPECT_EQ(waitForChild(saver, 0ms), -1) << "still running";
 }
 
@@ -444,6 +455,38 @@ TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
         shown = found;
     }
     EXPECT_EQ(childExitCode(waitForChild(saver, 20s)), 0) << childErrorOutput(saver);
+}
+
+// ---------------------------------------------------------------------------
+// The DLL search
+// ---------------------------------------------------------------------------
+
+// A .scr run from a folder that holds a DLL of the name of one it loads
+// (dinput8.dll, which GLFW loads): with Wine told to prefer native DLLs, as
+// Windows does for DLLs that are no known DLLs, the planted one is not
+// loaded, and the saver still draws.
+TEST_F(WineProgramTest, DllPlantedBesideTheScrIsNotLoaded)
+{
+    ASSERT_TRUE(fileExists(plantedDllPath())) << plantedDllPath();
+    char pattern[] = "/tmp/quendral-planted-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string saver = folder + "/QuendralScreensaver.scr";
+    const std::string marker = folder + "/planted_dll_loaded";
+    ASSERT_TRUE(runCommand("cp '" + saverPath() + "' '" + saver + "' && cp '" + plantedDllPath() + "' '" + folder +
+                           "/dinput8.dll'"));
+
+    started.push_back(
+        startChild("env", {"WINEDLLOVERRIDES=dinput8=n,b;mscoree,mshtml=", "wine", saver, "/s"}));
+    ChildProcess& run = started.back();
+    ASSERT_NE(waitForWindow("QuendralScreensaver", run), 0u);
+    std::this_thread::sleep_for(1500ms);  // a few frames
+
+    EXPECT_TRUE(screenShowsPlasma());
+    EXPECT_FALSE(fileExists(marker)) << "the DLL beside the .scr was loaded";
+
+    stopChild(run);
+    runCommand("rm -rf '" + folder + "'");
 }
 
 // ---------------------------------------------------------------------------
