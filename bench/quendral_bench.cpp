@@ -8,7 +8,9 @@
 //   - resident memory of the process after 1 000 real frames.
 // With --program-rate SECONDS it prints two rows instead: frames per second
 // and CPU seconds per second of the real program (quendral-screensaver /s)
-// full-screen on this display, as it paces itself.
+// full-screen on this display, as it paces itself.  With --soak FRAMES it
+// runs the real program for that many frames and checks that the run holds
+// (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "gl/gl_api.h"
@@ -27,14 +29,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -145,12 +150,23 @@ double secondsToFirstFrame(const char* program)
     return seconds;
 }
 
+// A line of /proc/PID/stat or /proc/PID/status, split after the first
+// `skip` characters of the line that starts with `key` ("" for the first).
+std::string procLine(pid_t pid, const char* file, const char* key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return line;
+    }
+    return std::string();
+}
+
 // The process's CPU time so far, user and system, all threads.
 double processCpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
+    const std::string text = procLine(pid, "stat", "");
     // The fields after the command name, which is in parentheses and may
     // hold spaces: state is field 3, utime and stime are fields 14 and 15.
     const size_t end = text.rfind(')');
@@ -166,62 +182,200 @@ double processCpuSeconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct ProgramRate {
-    double framesPerSecond = -1;
-    double cpuPerSecond = -1;
-};
-
-// The real program full-screen on this display, measured over `seconds`
-// after it has had two seconds to start: the frames it presents, counted as
-// the area the X server sees drawn over the screen's area, and its CPU time.
-ProgramRate programRate(Display* display, const char* program, double seconds)
+// The process's resident memory in KiB, or -1.
+long processResidentKiB(pid_t pid)
 {
-    ProgramRate rate;
-    int damageEvent = 0;
-    int damageError = 0;
-    if (!XDamageQueryExtension(display, &damageEvent, &damageError))
-        return rate;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    const double screenArea = static_cast<double>(attributes.width) * attributes.height;
+    const std::string line = procLine(pid, "status", "VmRSS:");
+    return line.empty() ? -1 : std::atol(line.c_str() + 6);
+}
+
+// Starts the real program full-screen ("/s") with `extraEnvironment` added
+// to ours, its standard output to /dev/null and its standard error to
+// `stderrPath` (or ours when null).  Returns -1 when it cannot start.
+pid_t startProgram(const char* program, const char* extraEnvironment, const char* stderrPath)
+{
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    if (extraEnvironment)
+        environment.push_back(const_cast<char*>(extraEnvironment));
+    environment.push_back(nullptr);
 
     pid_t pid = -1;
     char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    if (stderrPath)
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : -1;
+}
+
+void stopProgram(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Counts the frames presented on the screen: the area the X server sees
+// drawn, over the screen's area.
+class PresentedFrames {
+public:
+    explicit PresentedFrames(Display* display) : display_(display)
+    {
+        int damageError = 0;
+        if (!XDamageQueryExtension(display, &damageEvent_, &damageError))
+            return;
+        Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, root, &attributes);
+        screenArea_ = static_cast<double>(attributes.width) * attributes.height;
+        damage_ = XDamageCreate(display, root, XDamageReportRawRectangles);
+        XSync(display, False);
+    }
+
+    ~PresentedFrames()
+    {
+        if (damage_)
+            XDamageDestroy(display_, damage_);
+    }
+
+    bool counting() const { return damage_ != 0; }
+
+    // Takes in what the X server has reported so far.
+    double count()
+    {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == damageEvent_ + XDamageNotify) {
+                const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                drawnArea_ += static_cast<double>(drawn.area.width) * drawn.area.height;
+            }
+        }
+        return drawnArea_ / screenArea_;
+    }
+
+private:
+    Display* display_;
+    int damageEvent_ = 0;
+    Damage damage_ = 0;
+    double screenArea_ = 1;
+    double drawnArea_ = 0;
+};
+
+struct ProgramRate {
+    double framesPerSecond = -1;
+    double cpuPerSecond = -1;
+};
+
+// The real program full-screen on this display, measured over `seconds`
+// after it has had two seconds to start: the frames it presents and its CPU
+// time.
+ProgramRate programRate(Display* display, const char* program, double seconds)
+{
+    ProgramRate rate;
+    const pid_t pid = startProgram(program, nullptr, nullptr);
+    if (pid < 0)
         return rate;
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
-    Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
-    XSync(display, False);
+    PresentedFrames presented(display);
     const double cpuStart = processCpuSeconds(pid);
     const Clock::time_point start = Clock::now();
-    double drawnArea = 0;
-    while (secondsSince(start) < seconds) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == damageEvent + XDamageNotify) {
-                const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                drawnArea += static_cast<double>(drawn.area.width) * drawn.area.height;
-            }
-        }
+    while (presented.counting() && secondsSince(start) < seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        presented.count();
     }
     const double elapsed = secondsSince(start);
+    const double frames = presented.count();
     const double cpu = processCpuSeconds(pid) - cpuStart;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    XDamageDestroy(display, damage);
+    stopProgram(pid);
+    if (!presented.counting())
+        return rate;
 
-    rate.framesPerSecond = drawnArea / screenArea / elapsed;
+    rate.framesPerSecond = frames / elapsed;
     rate.cpuPerSecond = cpu / elapsed;
     return rate;
+}
+
+// The soak run: the real program full-screen on this display until it has
+// presented `frames` frames, with Mesa naming every OpenGL error on its
+// standard error.  Prints what it saw and returns 0 when the run held: no
+// OpenGL error, resident memory at most 1 MiB above its size after the
+// first 1 000 frames, and no 10-second stretch faster than `refreshRate`
+// + 2 frames per second.
+int soak(Display* display, const char* program, long frames, double refreshRate)
+{
+    char errors[] = "/tmp/quendral-soak-XXXXXX";
+    const int errorsFile = mkstemp(errors);
+    if (errorsFile < 0)
+        return 1;
+    close(errorsFile);
+    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors);
+    if (pid < 0)
+        return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    PresentedFrames presented(display);
+    const Clock::time_point start = Clock::now();
+    long residentAfter1000 = -1;
+    double stretchStart = 0;
+    double stretchFrames = 0;
+    double slowest = 1e9;
+    double fastest = 0;
+    double seen = 0;
+    bool alive = true;
+    while (presented.counting() && seen < frames && (alive = waitpid(pid, nullptr, WNOHANG) == 0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = presented.count();
+        if (residentAfter1000 < 0 && seen >= 1000)
+            residentAfter1000 = processResidentKiB(pid);
+        const double now = secondsSince(start);
+        if (now - stretchStart >= 10) {
+            const double rate = (seen - stretchFrames) / (now - stretchStart);
+            slowest = std::min(slowest, rate);
+            fastest = std::max(fastest, rate);
+            stretchStart = now;
+            stretchFrames = seen;
+            std::fprintf(stderr, "soak: %.0f frames, %.1f frames per second, %ld KiB resident\n", seen, rate,
+                         processResidentKiB(pid));
+        }
+    }
+    const double elapsed = secondsSince(start);
+    const long residentAtEnd = alive ? processResidentKiB(pid) : -1;
+    if (alive)
+        stopProgram(pid);
+
+    // Each kind of error once, with its count.
+    long glErrors = 0;
+    std::map<std::string, long> errorKinds;
+    std::ifstream errorLines(errors);
+    std::string line;
+    while (std::getline(errorLines, line)) {
+        if (line.find("Mesa: User error") != std::string::npos) {
+            ++glErrors;
+            ++errorKinds[line];
+        }
+    }
+    unlink(errors);
+
+    const long growth = residentAtEnd - residentAfter1000;
+    const bool held = alive && seen >= frames && glErrors == 0 && residentAfter1000 > 0 && growth <= 1024 &&
+                      fastest <= refreshRate + 2;
+    std::printf("| measure | value |\n|---|---|\n");
+    std::printf("| frames presented | %.0f in %.1f min |\n", seen, elapsed / 60);
+    std::printf("| frames per second: mean, slowest and fastest 10 s | %.1f, %.1f, %.1f |\n", seen / elapsed,
+                slowest, fastest);
+    std::printf("| OpenGL errors | %ld |\n", glErrors);
+    for (const auto& [kind, count] : errorKinds)
+        std::printf("| %s | %ld |\n", kind.c_str(), count);
+    std::printf("| resident memory after 1 000 frames, at the end | %ld KiB, %ld KiB (%+ld KiB) |\n",
+                residentAfter1000, residentAtEnd, growth);
+    std::printf("| soak | %s |\n", held ? "held" : alive ? "FAILED" : "FAILED: the program ended");
+    return held ? 0 : 1;
 }
 
 // The render pass's own cost: every entry point it calls does nothing.
@@ -280,25 +434,33 @@ int main(int argc, char** argv)
     const char* program = argc > 1 ? argv[1] : nullptr;
     const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
     const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
+    const bool soakRun = argc > 3 && std::strcmp(argv[2], "--soak") == 0;
     if (!program) {
-        std::fprintf(stderr,
-                     "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS]\n");
+        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS | "
+                             "--soak FRAMES [REFRESH_RATE]]\n");
         return 2;
     }
-    if (rateOnly) {
+    if (rateOnly || soakRun) {
         // No GLFW here: the program is the only client drawing.
         Display* display = XOpenDisplay(nullptr);
         if (!display) {
             std::fprintf(stderr, "quendral-bench: no display\n");
             return 1;
         }
-        const int width = DisplayWidth(display, DefaultScreen(display));
-        const int height = DisplayHeight(display, DefaultScreen(display));
-        const ProgramRate rate = programRate(display, program, std::atof(argv[3]));
+        int status = 0;
+        if (soakRun) {
+            status = soak(display, program, std::atol(argv[3]), argc > 4 ? std::atof(argv[4]) : 60);
+        } else {
+            const int width = DisplayWidth(display, DefaultScreen(display));
+            const int height = DisplayHeight(display, DefaultScreen(display));
+            const ProgramRate rate = programRate(display, program, std::atof(argv[3]));
+            std::printf("| real program, %d x %d: frames per second | %.1f |\n", width, height,
+                        rate.framesPerSecond);
+            std::printf("| real program, %d x %d: CPU seconds per second | %.2f |\n", width, height,
+                        rate.cpuPerSecond);
+        }
         XCloseDisplay(display);
-        std::printf("| real program, %d x %d: frames per second | %.1f |\n", width, height, rate.framesPerSecond);
-        std::printf("| real program, %d x %d: CPU seconds per second | %.2f |\n", width, height, rate.cpuPerSecond);
-        return 0;
+        return status;
     }
     if (!glfwInit()) {
         std::fprintf(stderr, "quendral-bench: cannot initialise GLFW (is there a display?)\n");
