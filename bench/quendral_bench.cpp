@@ -9,8 +9,8 @@
 // With --program-rate SECONDS it prints two rows instead: frames per second
 // and CPU seconds per second of the real program (quendral-screensaver /s)
 // full-screen on this display, as it paces itself.  With --soak FRAMES it
-// runs the real program for that many frames and checks that the run holds
-// (tools/soak.sh).
+// runs the real program for that many frames and checks that the run holds;
+// --soak-preview watches a preview that runs under Wine (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "gl/gl_api.h"
@@ -219,20 +219,19 @@ void stopProgram(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// Counts the frames presented on the screen: the area the X server sees
-// drawn, over the screen's area.
+// Counts the frames presented in a window (the root window: on the whole
+// screen): the area the X server sees drawn, over the window's area.
 class PresentedFrames {
 public:
-    explicit PresentedFrames(Display* display) : display_(display)
+    PresentedFrames(Display* display, Window window) : display_(display)
     {
         int damageError = 0;
-        if (!XDamageQueryExtension(display, &damageEvent_, &damageError))
-            return;
-        Window root = DefaultRootWindow(display);
         XWindowAttributes attributes;
-        XGetWindowAttributes(display, root, &attributes);
-        screenArea_ = static_cast<double>(attributes.width) * attributes.height;
-        damage_ = XDamageCreate(display, root, XDamageReportRawRectangles);
+        if (!XDamageQueryExtension(display, &damageEvent_, &damageError) ||
+            !XGetWindowAttributes(display, window, &attributes))
+            return;
+        area_ = static_cast<double>(attributes.width) * attributes.height;
+        damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
         XSync(display, False);
     }
 
@@ -255,14 +254,14 @@ public:
                 drawnArea_ += static_cast<double>(drawn.area.width) * drawn.area.height;
             }
         }
-        return drawnArea_ / screenArea_;
+        return drawnArea_ / area_;
     }
 
 private:
     Display* display_;
     int damageEvent_ = 0;
     Damage damage_ = 0;
-    double screenArea_ = 1;
+    double area_ = 1;
     double drawnArea_ = 0;
 };
 
@@ -282,7 +281,7 @@ ProgramRate programRate(Display* display, const char* program, double seconds)
         return rate;
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
-    PresentedFrames presented(display);
+    PresentedFrames presented(display, DefaultRootWindow(display));
     const double cpuStart = processCpuSeconds(pid);
     const Clock::time_point start = Clock::now();
     while (presented.counting() && secondsSince(start) < seconds) {
@@ -301,25 +300,21 @@ ProgramRate programRate(Display* display, const char* program, double seconds)
     return rate;
 }
 
-// The soak run: the real program full-screen on this display until it has
-// presented `frames` frames, with Mesa naming every OpenGL error on its
-// standard error.  Prints what it saw and returns 0 when the run held: no
+// True while the process lives (a child of ours that has ended is reaped).
+bool processRunning(pid_t pid)
+{
+    waitpid(pid, nullptr, WNOHANG);
+    return kill(pid, 0) == 0;
+}
+
+// Watches a soak run until `frames` frames have been presented: the process
+// `pid` draws them, and Mesa names every OpenGL error it makes in the file
+// `errorsPath`.  Prints what it saw and returns 0 when the run held: no
 // OpenGL error, resident memory at most 1 MiB above its size after the
 // first 1 000 frames, and no 10-second stretch faster than `refreshRate`
 // + 2 frames per second.
-int soak(Display* display, const char* program, long frames, double refreshRate)
+int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate)
 {
-    char errors[] = "/tmp/quendral-soak-XXXXXX";
-    const int errorsFile = mkstemp(errors);
-    if (errorsFile < 0)
-        return 1;
-    close(errorsFile);
-    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors);
-    if (pid < 0)
-        return 1;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-
-    PresentedFrames presented(display);
     const Clock::time_point start = Clock::now();
     long residentAfter1000 = -1;
     double stretchStart = 0;
@@ -328,7 +323,7 @@ int soak(Display* display, const char* program, long frames, double refreshRate)
     double fastest = 0;
     double seen = 0;
     bool alive = true;
-    while (presented.counting() && seen < frames && (alive = waitpid(pid, nullptr, WNOHANG) == 0)) {
+    while (presented.counting() && seen < frames && (alive = processRunning(pid))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         seen = presented.count();
         if (residentAfter1000 < 0 && seen >= 1000)
@@ -346,13 +341,11 @@ int soak(Display* display, const char* program, long frames, double refreshRate)
     }
     const double elapsed = secondsSince(start);
     const long residentAtEnd = alive ? processResidentKiB(pid) : -1;
-    if (alive)
-        stopProgram(pid);
 
     // Each kind of error once, with its count.
     long glErrors = 0;
     std::map<std::string, long> errorKinds;
-    std::ifstream errorLines(errors);
+    std::ifstream errorLines(errorsPath);
     std::string line;
     while (std::getline(errorLines, line)) {
         if (line.find("Mesa: User error") != std::string::npos) {
@@ -360,7 +353,6 @@ int soak(Display* display, const char* program, long frames, double refreshRate)
             ++errorKinds[line];
         }
     }
-    unlink(errors);
 
     const long growth = residentAtEnd - residentAfter1000;
     const bool held = alive && seen >= frames && glErrors == 0 && residentAfter1000 > 0 && growth <= 1024 &&
@@ -376,6 +368,79 @@ int soak(Display* display, const char* program, long frames, double refreshRate)
                 residentAfter1000, residentAtEnd, growth);
     std::printf("| soak | %s |\n", held ? "held" : alive ? "FAILED" : "FAILED: the program ended");
     return held ? 0 : 1;
+}
+
+// The soak run of the real program full-screen on this display.
+int soak(Display* display, const char* program, long frames, double refreshRate)
+{
+    char errors[] = "/tmp/quendral-soak-XXXXXX";
+    const int errorsFile = mkstemp(errors);
+    if (errorsFile < 0)
+        return 1;
+    close(errorsFile);
+    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors);
+    if (pid < 0)
+        return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    PresentedFrames presented(display, DefaultRootWindow(display));
+    const int status = watchSoak(presented, pid, errors, frames, refreshRate);
+    if (processRunning(pid))
+        stopProgram(pid);
+    unlink(errors);
+    return status;
+}
+
+// Where Wine shows what a child window of another process's window draws
+// with OpenGL: a mapped window of the child's size inside a mapped 1 x 1
+// child of the root window.  0 when there is none.
+Window offscreenSurface(Display* display, int width, int height)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* tops = nullptr;
+    unsigned topCount = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &tops, &topCount))
+        return 0;
+    for (unsigned i = 0; i < topCount && !found; ++i) {
+        XWindowAttributes top;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XGetWindowAttributes(display, tops[i], &top) || top.width != 1 || top.height != 1 ||
+            top.map_state != IsViewable || !XQueryTree(display, tops[i], &root, &parent, &children, &childCount))
+            continue;
+        for (unsigned j = 0; j < childCount && !found; ++j) {
+            XWindowAttributes child;
+            if (XGetWindowAttributes(display, children[j], &child) && child.width == width &&
+                child.height == height && child.map_state == IsViewable)
+                found = children[j];
+        }
+        if (children)
+            XFree(children);
+    }
+    if (tops)
+        XFree(tops);
+    return found;
+}
+
+// The soak run of a preview that another process started (the Windows
+// screensaver in the preview host under Wine): `pid` draws into a child
+// window of width × height, and its OpenGL errors go to `errorsPath`.
+int soakPreview(Display* display, pid_t pid, int width, int height, const char* errorsPath, long frames,
+                double refreshRate)
+{
+    Window surface = 0;
+    for (int attempt = 0; attempt < 300 && !surface; ++attempt) {
+        surface = offscreenSurface(display, width, height);
+        if (!surface)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!surface) {
+        std::fprintf(stderr, "quendral-bench: no preview surface of %d x %d\n", width, height);
+        return 1;
+    }
+    PresentedFrames presented(display, surface);
+    return watchSoak(presented, pid, errorsPath, frames, refreshRate);
 }
 
 // The render pass's own cost: every entry point it calls does nothing.
@@ -435,10 +500,25 @@ int main(int argc, char** argv)
     const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
     const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
     const bool soakRun = argc > 3 && std::strcmp(argv[2], "--soak") == 0;
+    const bool soakPreviewRun = argc > 5 && std::strcmp(argv[1], "--soak-preview") == 0;
     if (!program) {
         std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS | "
-                             "--soak FRAMES [REFRESH_RATE]]\n");
+                             "--soak FRAMES [REFRESH_RATE]]\n"
+                             "       quendral-bench --soak-preview PID WxH ERRORS_FILE FRAMES [REFRESH_RATE]\n");
         return 2;
+    }
+    if (soakPreviewRun) {
+        Display* display = XOpenDisplay(nullptr);
+        int width = 0;
+        int height = 0;
+        if (!display || std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
+            std::fprintf(stderr, "quendral-bench: no display or no WxH\n");
+            return 2;
+        }
+        const int status = soakPreview(display, static_cast<pid_t>(std::atol(argv[2])), width, height, argv[4],
+                                       std::atol(argv[5]), argc > 6 ? std::atof(argv[6]) : 60);
+        XCloseDisplay(display);
+        return status;
     }
     if (rateOnly || soakRun) {
         // No GLFW here: the program is the only client drawing.
