@@ -5,23 +5,32 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 
 CommandLine* commandLine = nullptr;
 
 namespace {
 
 // Reads a decimal integer as atoi does (leading white space, an optional
-// sign, digits; 0 when no digit follows).  atoi's result is undefined for a
-// number past the 32-bit range; such a number is clamped to the range here,
-// where it still names no window.
+// sign, digits; 0 when no digit follows) and keeps its low 32 bits, read as
+// a signed number: the host writes a handle, a 32-bit value, as an unsigned
+// or a signed decimal, and both spellings must name the same window.  No
+// number is too long for this; the digits past 32 bits just wrap.
 int32_t readHandle(const char* text)
 {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    uint32_t low = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        low = low * 10u + static_cast<uint32_t>(*text - '0');
+    if (negative)
+        low = 0u - low;
+    if (low <= static_cast<uint32_t>(INT32_MAX))
+        return static_cast<int32_t>(low);
+    return static_cast<int32_t>(low - 0x80000000u) + INT32_MIN;
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ public:
     // looked at; only the lowercase letters p, s and c count as switches, and
     // a later switch overrides an earlier one.  Once a switch has been seen,
     // each '/' reads the window handle again, as atoi reads it, from the
-    // text three characters after the '/'.  Never fails: anything else gives
-    // Default with handle 0.
+    // text three characters after the '/', keeping the number's low 32 bits
+    // as a signed value, as Win32 does with a handle.  Never fails: anything
+    // else gives Default with handle 0.
     explicit CommandLine(const char* text);
 
     // Creates the named instance marker "K_OPENGL_SCREENSAVER" and keeps it

@@ -1,5 +1,6 @@
 #include "app/failure.h"
 
+#include "app/saver_app.h"
 #include "platform/platform.h"
 
 #include <GLFW/glfw3.h>
@@ -52,11 +53,33 @@ FailureRule ruleFor(Failure failure)
     return {"", "Debug", MessageIcon::Information, false, Then::GoOn};
 }
 
+// The saver's window while it fills a monitor, else null.
+GLFWwindow* fullScreenWindow()
+{
+    if (!saverApp || !saverApp->window)
+        return nullptr;
+    return glfwGetWindowMonitor(saverApp->window) ? saverApp->window : nullptr;
+}
+
 }  // namespace
 
 void reportFailure(Failure failure, const char* detail)
 {
     const FailureRule rule = ruleFor(failure);
+    // A box shown behind the full-screen window, a topmost one, would wait
+    // unseen for a blind Enter: the window is minimised while a box is up,
+    // without the callback that ends the program on minimising.  (GLFW
+    // neither hides a full-screen window nor lets it lose the focus without
+    // minimising it.)  A failure reported while a box is up, by the calls
+    // here among others, leaves the window alone.
+    static bool boxUp = false;
+    const bool outermost = !boxUp;
+    GLFWwindow* window = outermost && platform::messageBoxIsWindow() ? fullScreenWindow() : nullptr;
+    boxUp = true;
+    if (window) {
+        glfwSetWindowIconifyCallback(window, nullptr);
+        glfwIconifyWindow(window);
+    }
     if (rule.detailFirst)
         platform::showMessageBox(detail ? detail : "", rule.caption, rule.icon);
     const char* text = rule.text ? rule.text : detail;
@@ -66,6 +89,12 @@ void reportFailure(Failure failure, const char* detail)
     // ends as quietly as any other way out, with exit code 0.
     switch (rule.then) {
     case Then::GoOn:
+        if (window) {
+            glfwRestoreWindow(window);
+            glfwSetWindowIconifyCallback(window, onWindowIconify);
+        }
+        if (outermost)
+            boxUp = false;
         return;
     case Then::TerminateAndExit:
         glfwTerminate();

@@ -25,7 +25,9 @@ enum class Failure {
 };
 
 // Shows the failure's message box (no owner window) and goes on or ends the
-// process as the kind says.  `detail` is the text of kinds that carry one:
+// process as the kind says.  Where boxes are windows, the saver's
+// full-screen window is minimised while a box is up, so that the box is
+// seen; it comes back for the kinds that go on.  `detail` is the text of kinds that carry one:
 // GLFW's description, or the compile log shown before the shader message;
 // other kinds ignore it.  Returns only for the kinds that go on.
 void reportFailure(Failure failure, const char* detail = nullptr);

@@ -4,33 +4,110 @@
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
+#include "gl/gpu_reset_watch.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
 
 int firstFrameDone = 0;
 
-// The host's -delay: a frame starts no sooner than `delayMicroseconds` after
-// the start of the one before.  It comes on top of the buffer swap's pacing
-// (swap interval 1): a delay shorter than the display's refresh period
-// changes nothing, a longer one brings the frame rate down to about one
-// frame per delay.  `lastStart` is the previous frame's start and becomes
-// this one's.
-void waitForFrameDelay(int32_t delayMicroseconds, std::chrono::steady_clock::time_point* lastStart)
+void sleepSeconds(double seconds)
 {
-    if (delayMicroseconds <= 0)
-        return;
-    std::this_thread::sleep_until(*lastStart + std::chrono::microseconds(delayMicroseconds));
-    *lastStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+FrameClock frameClock = glfwGetTime;
+FrameSleep frameSleep = sleepSeconds;
+
+// The refresh rate of the monitor that shows `window`: the one it fills in
+// full-screen mode, else the one under its centre.
+int refreshRateOf(GLFWwindow* window)
+{
+    std::vector<MonitorRefresh> monitors;
+    int count = 0;
+    GLFWmonitor** all = glfwGetMonitors(&count);
+    GLFWmonitor* fullScreen = glfwGetWindowMonitor(window);
+    for (int i = 0; i < count; ++i) {
+        if (fullScreen && all[i] != fullScreen)
+            continue;
+        MonitorRefresh monitor {};
+        glfwGetMonitorPos(all[i], &monitor.x, &monitor.y);
+        if (const GLFWvidmode* mode = glfwGetVideoMode(all[i])) {
+            monitor.width = mode->width;
+            monitor.height = mode->height;
+            monitor.refreshRate = mode->refreshRate;
+        }
+        monitors.push_back(monitor);
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &width, &height);
+    return refreshRateAt(monitors, x + width / 2, y + height / 2);
 }
 
 }  // namespace
+
+void setFrameClock(FrameClock clock)
+{
+    frameClock = clock ? clock : glfwGetTime;
+}
+
+void setFrameSleep(FrameSleep sleep)
+{
+    frameSleep = sleep ? sleep : sleepSeconds;
+}
+
+int refreshRateAt(const std::vector<MonitorRefresh>& monitors, int x, int y)
+{
+    if (monitors.empty())
+        return kUnknownRefreshRate;
+    const MonitorRefresh* under = &monitors.front();
+    for (const MonitorRefresh& monitor : monitors) {
+        if (x >= monitor.x && x < monitor.x + monitor.width && y >= monitor.y && y < monitor.y + monitor.height) {
+            under = &monitor;
+            break;
+        }
+    }
+    return under->refreshRate > 0 ? under->refreshRate : kUnknownRefreshRate;
+}
+
+FramePacer::FramePacer(int refreshRate, double leastInterval)
+    : minimumInterval_(std::max(1.0 / ((refreshRate > 0 ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
+{
+}
+
+void FramePacer::afterSwap()
+{
+    double now = frameClock();
+    if (paced_) {
+        const double due = lastFrame_ + minimumInterval_;
+        if (now < due) {
+            frameSleep(due - now);
+            // The frame counts as ending when it was due, so that a sleep
+            // that overran is taken off the next one instead of slowing the
+            // rate.  A frame that came late starts the count afresh.
+            now = due;
+        }
+    }
+    lastFrame_ = now;
+    paced_ = true;
+}
+
+float frameTime(double seconds)
+{
+    return static_cast<float>(std::fmod(seconds, kPlasmaPeriod));
+}
 
 void startClock(float t)
 {
@@ -41,7 +118,7 @@ void startClock(float t)
 
 void updateFrame()
 {
-    const float t = static_cast<float>(glfwGetTime());
+    const float t = frameTime(frameClock());
     if (firstFrameDone == 0)
         startClock(t);
     viewState->setCurrentTime(t);
@@ -52,23 +129,33 @@ void runFrameLoop()
 {
     setupScene();
     chooseRenderPath(commandLine->singlePass);
-    platform::PreviewAttachment* preview = saverApp->preview;
+    runFrames(saverApp->window, saverApp->preview, commandLine->frameDelayMicroseconds);
+}
+
+void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds)
+{
+    const GpuResetWatch gpuReset;
+    // The host's -delay is the least time between frames: it slows the
+    // pacing below the display's rate, never speeds it up.
+    FramePacer pacer(refreshRateOf(window), frameDelayMicroseconds / 1e6);
     bool running = true;
-    const int32_t frameDelay = saverApp->commandLine->frameDelayMicroseconds;
-    auto frameStart = std::chrono::steady_clock::now() - std::chrono::microseconds(frameDelay);
     do {
-        waitForFrameDelay(frameDelay, &frameStart);
         // The host may have resized its preview area since the last frame.
         if (preview)
             preview->followHostSize();
         updateFrame();
-        glfwSwapBuffers(saverApp->window);
+        glfwSwapBuffers(window);
+        pacer.afterSwap();
         glfwPollEvents();
         // Kept for windows without a key callback: with ours, a key press has
         // already ended the process inside glfwPollEvents.
-        running = running && glfwGetKey(saverApp->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
-        running = running && glfwWindowShouldClose(saverApp->window) != GLFW_TRUE;
+        running = running && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        running = running && glfwWindowShouldClose(window) != GLFW_TRUE;
         if (preview && !preview->hostEnabled())
+            break;
+        // After a GPU reset every frame would draw nothing, unseen: end as
+        // after a key press, and the system starts the saver again later.
+        if (gpuReset.contextLost())
             break;
     } while (running);
 }

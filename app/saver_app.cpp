@@ -47,6 +47,14 @@ void installHostCallbacks(GLFWwindow* window)
     glfwSetWindowSizeCallback(window, onWindowSize);
 }
 
+// The full-screen window also ends when it is minimised: GLFW minimises it
+// when it loses the focus, and a saver nobody sees has no reason to run.
+void installFullScreenCallbacksAndIcon(GLFWwindow* window)
+{
+    installCallbacksAndIcon(window);
+    glfwSetWindowIconifyCallback(window, onWindowIconify);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -110,6 +118,12 @@ void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int /*action*/, int /
     std::exit(0);
 }
 
+void onWindowIconify(GLFWwindow* /*window*/, int iconified)
+{
+    if (iconified == GLFW_TRUE)
+        std::exit(0);
+}
+
 void onCursorPos(GLFWwindow* /*window*/, double /*x*/, double /*y*/)
 {
 }
@@ -169,13 +183,14 @@ void SaverApp::openWindow()
     if (commandLine->mode == Preview) {
         request.kind = GlWindowKind::Preview;
         request.host = commandLine->windowHandle;
+        request.onCreated = commandLine->hostControlled ? installHostCallbacks : installCallbacksAndIcon;
     } else {
         request.kind = GlWindowKind::FullScreen;
         request.width = windowWidth;
         request.height = windowHeight;
         request.title = "QuendralScreensaver";
+        request.onCreated = installFullScreenCallbacksAndIcon;
     }
-    request.onCreated = commandLine->hostControlled ? installHostCallbacks : installCallbacksAndIcon;
     // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
     const GlWindow opened = openGlWindow(request);
     if (!opened.window)

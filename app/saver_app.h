@@ -59,5 +59,8 @@ void onGlfwError(int code, const char* description);
 void onWindowSize(GLFWwindow* window, int width, int height);
 void onKey(GLFWwindow* window, int key, int scancode, int action, int modifiers);
 void onMouseButton(GLFWwindow* window, int button, int action, int modifiers);
+// Full-screen modes only: a minimised window ends the process with exit
+// code 0, as a key does; a restored one changes nothing.
+void onWindowIconify(GLFWwindow* window, int iconified);
 void onCursorPos(GLFWwindow* window, double x, double y);
 void onScroll(GLFWwindow* window, double xOffset, double yOffset);

@@ -2,11 +2,17 @@
 //   - frames per second of the real scene with swap interval 0, at
 //     1920 × 1080 and 3840 × 2160, by the single pass and by the two passes,
 //     and of a trivial shader (what presenting alone allows), with the ratios;
+//     and of the single pass at 640 × 360;
 //   - time from process start to the first presented frame of the real
 //     program (quendral-screensaver /s), seen on the X server, by each path;
 //   - host CPU time per frame of our own code, with every OpenGL entry point
 //     the render pass calls pointed at a function that does nothing;
 //   - resident memory of the process after 1 000 real frames.
+// With --program-rate SECONDS it prints two rows instead: frames per second
+// and CPU seconds per second of the real program (quendral-screensaver /s)
+// full-screen on this display, as it paces itself.  With --soak FRAMES it
+// runs the real program for that many frames and checks that the run holds;
+// --soak-preview watches a preview that runs under Wine (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
@@ -18,6 +24,7 @@
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,14 +33,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -196,6 +207,299 @@ double secondsToFirstFrame(const char* program, bool singlePass)
     return seconds;
 }
 
+// A line of /proc/PID/stat or /proc/PID/status, split after the first
+// `skip` characters of the line that starts with `key` ("" for the first).
+std::string procLine(pid_t pid, const char* file, const char* key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return line;
+    }
+    return std::string();
+}
+
+// The process's CPU time so far, user and system, all threads.
+double processCpuSeconds(pid_t pid)
+{
+    const std::string text = procLine(pid, "stat", "");
+    // The fields after the command name, which is in parentheses and may
+    // hold spaces: state is field 3, utime and stime are fields 14 and 15.
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14)
+            ticks += std::atof(field.c_str());
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's resident memory in KiB, or -1.
+long processResidentKiB(pid_t pid)
+{
+    const std::string line = procLine(pid, "status", "VmRSS:");
+    return line.empty() ? -1 : std::atol(line.c_str() + 6);
+}
+
+// Starts the real program full-screen ("/s") with `extraEnvironment` added
+// to ours, its standard output to /dev/null and its standard error to
+// `stderrPath` (or ours when null).  Returns -1 when it cannot start.
+pid_t startProgram(const char* program, const char* extraEnvironment, const char* stderrPath)
+{
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    if (extraEnvironment)
+        environment.push_back(const_cast<char*>(extraEnvironment));
+    environment.push_back(nullptr);
+
+    pid_t pid = -1;
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (stderrPath)
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+void stopProgram(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Counts the frames presented in a window (the root window: on the whole
+// screen): the area the X server sees drawn, over the window's area.
+class PresentedFrames {
+public:
+    PresentedFrames(Display* display, Window window) : display_(display)
+    {
+        int damageError = 0;
+        XWindowAttributes attributes;
+        if (!XDamageQueryExtension(display, &damageEvent_, &damageError) ||
+            !XGetWindowAttributes(display, window, &attributes))
+            return;
+        area_ = static_cast<double>(attributes.width) * attributes.height;
+        damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
+        XSync(display, False);
+    }
+
+    ~PresentedFrames()
+    {
+        if (damage_)
+            XDamageDestroy(display_, damage_);
+    }
+
+    bool counting() const { return damage_ != 0; }
+
+    // Takes in what the X server has reported so far.
+    double count()
+    {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == damageEvent_ + XDamageNotify) {
+                const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                drawnArea_ += static_cast<double>(drawn.area.width) * drawn.area.height;
+            }
+        }
+        return drawnArea_ / area_;
+    }
+
+private:
+    Display* display_;
+    int damageEvent_ = 0;
+    Damage damage_ = 0;
+    double area_ = 1;
+    double drawnArea_ = 0;
+};
+
+struct ProgramRate {
+    double framesPerSecond = -1;
+    double cpuPerSecond = -1;
+};
+
+// The real program full-screen on this display, measured over `seconds`
+// after it has had two seconds to start: the frames it presents and its CPU
+// time.
+ProgramRate programRate(Display* display, const char* program, double seconds)
+{
+    ProgramRate rate;
+    const pid_t pid = startProgram(program, nullptr, nullptr);
+    if (pid < 0)
+        return rate;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    PresentedFrames presented(display, DefaultRootWindow(display));
+    const double cpuStart = processCpuSeconds(pid);
+    const Clock::time_point start = Clock::now();
+    while (presented.counting() && secondsSince(start) < seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        presented.count();
+    }
+    const double elapsed = secondsSince(start);
+    const double frames = presented.count();
+    const double cpu = processCpuSeconds(pid) - cpuStart;
+    stopProgram(pid);
+    if (!presented.counting())
+        return rate;
+
+    rate.framesPerSecond = frames / elapsed;
+    rate.cpuPerSecond = cpu / elapsed;
+    return rate;
+}
+
+// True while the process lives (a child of ours that has ended is reaped).
+bool processRunning(pid_t pid)
+{
+    waitpid(pid, nullptr, WNOHANG);
+    return kill(pid, 0) == 0;
+}
+
+// Watches a soak run until `frames` frames have been presented: the process
+// `pid` draws them, and Mesa names every OpenGL error it makes in the file
+// `errorsPath`.  Prints what it saw and returns 0 when the run held: no
+// OpenGL error, resident memory at most 1 MiB above its size after the
+// first 1 000 frames, and no 10-second stretch faster than `refreshRate`
+// + 2 frames per second.
+int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate)
+{
+    const Clock::time_point start = Clock::now();
+    long residentAfter1000 = -1;
+    double stretchStart = 0;
+    double stretchFrames = 0;
+    double slowest = 1e9;
+    double fastest = 0;
+    double seen = 0;
+    bool alive = true;
+    while (presented.counting() && seen < frames && (alive = processRunning(pid))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = presented.count();
+        if (residentAfter1000 < 0 && seen >= 1000)
+            residentAfter1000 = processResidentKiB(pid);
+        const double now = secondsSince(start);
+        if (now - stretchStart >= 10) {
+            const double rate = (seen - stretchFrames) / (now - stretchStart);
+            slowest = std::min(slowest, rate);
+            fastest = std::max(fastest, rate);
+            stretchStart = now;
+            stretchFrames = seen;
+            std::fprintf(stderr, "soak: %.0f frames, %.1f frames per second, %ld KiB resident\n", seen, rate,
+                         processResidentKiB(pid));
+        }
+    }
+    const double elapsed = secondsSince(start);
+    const long residentAtEnd = alive ? processResidentKiB(pid) : -1;
+
+    // Each kind of error once, with its count.
+    long glErrors = 0;
+    std::map<std::string, long> errorKinds;
+    std::ifstream errorLines(errorsPath);
+    std::string line;
+    while (std::getline(errorLines, line)) {
+        if (line.find("Mesa: User error") != std::string::npos) {
+            ++glErrors;
+            ++errorKinds[line];
+        }
+    }
+
+    const long growth = residentAtEnd - residentAfter1000;
+    const bool held = alive && seen >= frames && glErrors == 0 && residentAfter1000 > 0 && growth <= 1024 &&
+                      fastest <= refreshRate + 2;
+    std::printf("| measure | value |\n|---|---|\n");
+    std::printf("| frames presented | %.0f in %.1f min |\n", seen, elapsed / 60);
+    std::printf("| frames per second: mean, slowest and fastest 10 s | %.1f, %.1f, %.1f |\n", seen / elapsed,
+                slowest, fastest);
+    std::printf("| OpenGL errors | %ld |\n", glErrors);
+    for (const auto& [kind, count] : errorKinds)
+        std::printf("| %s | %ld |\n", kind.c_str(), count);
+    std::printf("| resident memory after 1 000 frames, at the end | %ld KiB, %ld KiB (%+ld KiB) |\n",
+                residentAfter1000, residentAtEnd, growth);
+    std::printf("| soak | %s |\n", held ? "held" : alive ? "FAILED" : "FAILED: the program ended");
+    return held ? 0 : 1;
+}
+
+// The soak run of the real program full-screen on this display.
+int soak(Display* display, const char* program, long frames, double refreshRate)
+{
+    char errors[] = "/tmp/quendral-soak-XXXXXX";
+    const int errorsFile = mkstemp(errors);
+    if (errorsFile < 0)
+        return 1;
+    close(errorsFile);
+    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors);
+    if (pid < 0)
+        return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    PresentedFrames presented(display, DefaultRootWindow(display));
+    const int status = watchSoak(presented, pid, errors, frames, refreshRate);
+    if (processRunning(pid))
+        stopProgram(pid);
+    unlink(errors);
+    return status;
+}
+
+// Where Wine shows what a child window of another process's window draws
+// with OpenGL: a mapped window of the child's size inside a mapped 1 x 1
+// child of the root window.  0 when there is none.
+Window offscreenSurface(Display* display, int width, int height)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* tops = nullptr;
+    unsigned topCount = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &tops, &topCount))
+        return 0;
+    for (unsigned i = 0; i < topCount && !found; ++i) {
+        XWindowAttributes top;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XGetWindowAttributes(display, tops[i], &top) || top.width != 1 || top.height != 1 ||
+            top.map_state != IsViewable || !XQueryTree(display, tops[i], &root, &parent, &children, &childCount))
+            continue;
+        for (unsigned j = 0; j < childCount && !found; ++j) {
+            XWindowAttributes child;
+            if (XGetWindowAttributes(display, children[j], &child) && child.width == width &&
+                child.height == height && child.map_state == IsViewable)
+                found = children[j];
+        }
+        if (children)
+            XFree(children);
+    }
+    if (tops)
+        XFree(tops);
+    return found;
+}
+
+// The soak run of a preview that another process started (the Windows
+// screensaver in the preview host under Wine): `pid` draws into a child
+// window of width × height, and its OpenGL errors go to `errorsPath`.
+int soakPreview(Display* display, pid_t pid, int width, int height, const char* errorsPath, long frames,
+                double refreshRate)
+{
+    Window surface = 0;
+    for (int attempt = 0; attempt < 300 && !surface; ++attempt) {
+        surface = offscreenSurface(display, width, height);
+        if (!surface)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!surface) {
+        std::fprintf(stderr, "quendral-bench: no preview surface of %d x %d\n", width, height);
+        return 1;
+    }
+    PresentedFrames presented(display, surface);
+    return watchSoak(presented, pid, errorsPath, frames, refreshRate);
+}
+
 // The render pass's own cost: every entry point it calls does nothing.
 void APIENTRY noUniform1f(GLint, GLfloat) {}
 void APIENTRY noUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) {}
@@ -251,9 +555,49 @@ int main(int argc, char** argv)
 {
     const char* program = argc > 1 ? argv[1] : nullptr;
     const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+    const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
+    const bool soakRun = argc > 3 && std::strcmp(argv[2], "--soak") == 0;
+    const bool soakPreviewRun = argc > 5 && std::strcmp(argv[1], "--soak-preview") == 0;
     if (!program) {
-        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick]\n");
+        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS | "
+                             "--soak FRAMES [REFRESH_RATE]]\n"
+                             "       quendral-bench --soak-preview PID WxH ERRORS_FILE FRAMES [REFRESH_RATE]\n");
         return 2;
+    }
+    if (soakPreviewRun) {
+        Display* display = XOpenDisplay(nullptr);
+        int width = 0;
+        int height = 0;
+        if (!display || std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
+            std::fprintf(stderr, "quendral-bench: no display or no WxH\n");
+            return 2;
+        }
+        const int status = soakPreview(display, static_cast<pid_t>(std::atol(argv[2])), width, height, argv[4],
+                                       std::atol(argv[5]), argc > 6 ? std::atof(argv[6]) : 60);
+        XCloseDisplay(display);
+        return status;
+    }
+    if (rateOnly || soakRun) {
+        // No GLFW here: the program is the only client drawing.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "quendral-bench: no display\n");
+            return 1;
+        }
+        int status = 0;
+        if (soakRun) {
+            status = soak(display, program, std::atol(argv[3]), argc > 4 ? std::atof(argv[4]) : 60);
+        } else {
+            const int width = DisplayWidth(display, DefaultScreen(display));
+            const int height = DisplayHeight(display, DefaultScreen(display));
+            const ProgramRate rate = programRate(display, program, std::atof(argv[3]));
+            std::printf("| real program, %d x %d: frames per second | %.1f |\n", width, height,
+                        rate.framesPerSecond);
+            std::printf("| real program, %d x %d: CPU seconds per second | %.2f |\n", width, height,
+                        rate.cpuPerSecond);
+        }
+        XCloseDisplay(display);
+        return status;
     }
     if (!glfwInit()) {
         std::fprintf(stderr, "quendral-bench: cannot initialise GLFW (is there a display?)\n");
@@ -275,6 +619,7 @@ int main(int argc, char** argv)
     const double single2160 = framesPerSecond(3840, 2160, frames2160, true);
     const double twoPass2160 = framesPerSecond(3840, 2160, frames2160, false);
     const double trivial2160 = trivialFramesPerSecond(3840, 2160, frames2160);
+    const double single360 = framesPerSecond(640, 360, frames1080, true);
     const double startupSingle = secondsToFirstFrame(program, true);
     const double startupTwoPass = secondsToFirstFrame(program, false);
     const double hostMicros = hostMicrosecondsPerFrame(quick ? 10000 : 200000);
@@ -288,6 +633,7 @@ int main(int argc, char** argv)
         double trivial;
     } rates[] = {{"1920 x 1080", single1080, twoPass1080, trivial1080},
                  {"3840 x 2160", single2160, twoPass2160, trivial2160}};
+    std::fprintf(table, "| frames per second, 640 x 360, single pass | %.1f |\n", single360);
     for (const auto& rate : rates) {
         std::fprintf(table, "| frames per second, %s, single pass | %.1f |\n", rate.size, rate.single);
         std::fprintf(table, "| frames per second, %s, two passes | %.1f (%.2f x the single pass) |\n", rate.size,

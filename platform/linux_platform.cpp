@@ -33,6 +33,11 @@ void showMessageBox(const char* text, const char* caption, MessageIcon /*icon*/)
     std::fflush(stderr);
 }
 
+bool messageBoxIsWindow()
+{
+    return false;
+}
+
 bool acquireInstanceMarker(const char* name)
 {
     // A socket bound to an abstract name vanishes with its holder, also when

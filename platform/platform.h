@@ -26,9 +26,14 @@ enum class MessageIcon {
 };
 
 // Shows a message box with no owner window and a single OK button and waits
-// until it is dismissed.  On Linux there is nobody to click a dialog, so the
-// caption and text go to standard error and the call returns at once.
+// until it is dismissed.  The box comes up in the foreground.  On Linux
+// there is nobody to click a dialog, so the caption and text go to standard
+// error and the call returns at once.
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
+
+// True where showMessageBox puts a window on the screen (Windows), which a
+// full-screen window could cover; false where it only writes (Linux).
+bool messageBoxIsWindow();
 
 // ---------------------------------------------------------------------------
 // Single-instance marker

@@ -62,7 +62,15 @@ bool isWglFailureValue(FARPROC proc)
 void showMessageBox(const char* text, const char* caption, MessageIcon icon)
 {
     const UINT iconStyle = icon == MessageIcon::Exclamation ? MB_ICONEXCLAMATION : MB_ICONINFORMATION;
-    ::MessageBoxA(nullptr, text, caption, MB_OK | iconStyle);
+    // In the foreground, so that Enter reaches it, and topmost, so that no
+    // other topmost window covers it.  (The saver's own full-screen window,
+    // a topmost one, is minimised while a box is up: see reportFailure.)
+    ::MessageBoxA(nullptr, text, caption, MB_OK | iconStyle | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+bool messageBoxIsWindow()
+{
+    return true;
 }
 
 bool acquireInstanceMarker(const char* name)

@@ -68,11 +68,16 @@ bool resizeStillRenderer(int width, int height)
 
 StillImage renderStill(float time)
 {
+    viewState->setCurrentTime(time);
+    drawFrame();
+    return readStill();
+}
+
+StillImage readStill()
+{
     StillImage image;
     image.width = windowWidth;
     image.height = windowHeight;
-    viewState->setCurrentTime(time);
-    drawFrame();
     glFinish();
 
     std::vector<unsigned char> bottomUp(static_cast<size_t>(image.width) * image.height * 3);

@@ -27,3 +27,7 @@ bool resizeStillRenderer(int width, int height);
 
 // Draws one frame at frame time `time` (seconds) and reads it back.
 StillImage renderStill(float time);
+
+// Reads back the frame last drawn into the still window (by renderStill or
+// by the frame loop's updateFrame).
+StillImage readStill();

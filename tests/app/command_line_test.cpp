@@ -42,9 +42,46 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase {"/p   -42", Preview, -42},  // atoi skips white space, reads a sign
         ParseCase {"/p 12abc", Preview, 12},
         ParseCase {"/x 55", Default, 0},      // no switch yet: nothing is read
-        ParseCase {"/x /p 7", Preview, 7},
-        ParseCase {"/p 99999999999", Preview, INT32_MAX},    // clamped, not undefined
-        ParseCase {"/p -99999999999", Preview, INT32_MIN}));
+        ParseCase {"/x /p 7", Preview, 7}));
+
+// The host writes a handle, a 32-bit value, as a decimal number that may lie
+// above 2^31; its low 32 bits, sign-extended, are the handle.
+struct HandleCase {
+    const char* number;
+    int32_t windowHandle;
+};
+
+class WindowHandleDigits : public ::testing::TestWithParam<HandleCase> {};
+
+TEST_P(WindowHandleDigits, KeepTheLow32BitsSignExtended)
+{
+    const HandleCase& c = GetParam();
+    const std::string text = std::string("/p ") + c.number;
+    const CommandLine parsed(text.c_str());
+    EXPECT_EQ(parsed.mode, Preview) << "\"" << text << "\"";
+    EXPECT_EQ(parsed.windowHandle, c.windowHandle) << "\"" << text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, WindowHandleDigits,
+    ::testing::Values(
+        HandleCase {"0", 0},
+        HandleCase {"66022", 66022},
+        HandleCase {"2147483647", INT32_MAX},                 // 2^31 - 1
+        HandleCase {"2147483648", INT32_MIN},                 // 2^31
+        HandleCase {"3221291162", -1073676134},               // 0xC001029A
+        HandleCase {"4294967295", -1},                        // 2^32 - 1
+        HandleCase {"4294967296", 0},                         // 2^32
+        HandleCase {"4295033318", 66022},                     // 2^32 + 66022
+        HandleCase {"99999999999", 1215752191},               // 0x174876E7FF
+        HandleCase {"123456789012345678901234567890", 1312754386},  // wraps, never saturates
+        HandleCase {"-1", -1},
+        HandleCase {"-2147483648", INT32_MIN},
+        HandleCase {"-2147483649", INT32_MAX},
+        HandleCase {"-99999999999", -1215752191},
+        HandleCase {"+66022", 66022},
+        HandleCase {"3221291162xyz", -1073676134},            // garbage after the digits is not read
+        HandleCase {"abc", 0}));
 
 TEST(CommandLine, NullTextIsDefault)
 {

@@ -1,5 +1,6 @@
 // The real program's scene rendered by OpenGL (Mesa's llvmpipe under a
 // virtual X server) compared pixel by pixel with the CPU twin of the shader.
+#include "app/frame_loop.h"
 #include "app/two_pass_render.h"
 #include "tools/plasma_reference.h"
 #include "tools/still_renderer.h"
@@ -120,6 +121,62 @@ TEST(PlasmaSeams, CellBordersAreBlack)
         EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 80) << "column " << x;
     }
 }
+
+// The frame loop's clock in the tests below: a run time they choose.
+double injectedRunTime = 0;
+
+double injectedClock()
+{
+    return injectedRunTime;
+}
+
+class LongRun : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (the test command provides one)";
+        std::string error;
+        ASSERT_TRUE(openStillRenderer(320, 180, error)) << error;
+        setFrameClock(injectedClock);
+    }
+
+    void TearDown() override { setFrameClock(nullptr); }
+};
+
+// After a long run the frame loop's frame is the one at the same phase of
+// the plasma's 20π-second period, computed here in long double: within 1/255
+// on every channel of every pixel.
+TEST_P(LongRun, FrameEqualsTheFrameAtTheSamePhase)
+{
+    const double runTime = GetParam();
+    const long double period = 20.0L * 3.141592653589793238462643383279503L;
+    const long double phase = runTime - std::floor(runTime / period) * period;
+
+    injectedRunTime = runTime;
+    updateFrame();
+    const StillImage got = readStill();
+    const StillImage want = renderStill(static_cast<float>(phase));
+
+    ASSERT_EQ(got.rgb.size(), want.rgb.size());
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < got.rgb.size(); ++i) {
+        const int difference = std::abs(int(got.rgb[i]) - int(want.rgb[i]));
+        if (difference > worst) {
+            worst = difference;
+            worstAt = i;
+        }
+    }
+    EXPECT_LE(worst, 1) << "run time " << runTime << " s, phase " << static_cast<double>(phase)
+                        << " s: pixel " << worstAt / 3 << " channel " << worstAt % 3 << " differs by " << worst
+                        << "/255";
+}
+
+// 10^6 and 10^7 s, where a float of seconds steps by 1/16 s and 1 s, one
+// 60 Hz frame later, and a quarter of a second later.
+INSTANTIATE_TEST_SUITE_P(RunTimes, LongRun,
+                         ::testing::Values(1e6, 1e6 + 1.0 / 60, 1e6 + 0.25, 1e7, 1e7 + 1.0 / 60, 1e7 + 0.25));
 
 }  // namespace
 

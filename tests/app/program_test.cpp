@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -153,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase {"Movement", "", "mousemove 400 300 mousemove 900 700", false},
                       InputCase {"Wheel", "", "click 4 click 5", false}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+// Under a window manager, which the other tests run without: GLFW minimises
+// a full-screen window that loses the focus, and a minimised saver ends
+// with 0 instead of running on unseen.
+TEST_F(ProgramTest, MinimisedFullScreenWindowEndsTheProgram)
+{
+    const ChildProcess& manager = launch({"--sm-disable"}, "openbox");
+    // Openbox manages the screen once it lists full-screen among the window
+    // states it supports; GLFW looks for that when the window opens.
+    bool managing = false;
+    for (int attempt = 0; attempt < 100 && !managing; ++attempt) {
+        managing = runCommand("xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN");
+        if (!managing)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(managing) << "openbox did not start: " << childErrorOutput(manager);
+
+    const ChildProcess& saver = launch({"/s"});
+    // The window manager puts the window into a frame of its own, so it is
+    // found by name anywhere in the tree.
+    run("timeout 30 xdotool search --sync --name '^QuendralScreensaver$' >/dev/null");
+    std::this_thread::sleep_for(700ms);  // a few frames
+    ASSERT_EQ(waitForChild(saver, 0ms), -1) << "ended before it was minimised: " << childErrorOutput(saver);
+
+    run("xdotool search --name '^QuendralScreensaver$' windowminimize");
+    EXPECT_TRUE(exitedWithZero(waitForChild(saver, 3s))) << childErrorOutput(saver);
+
+    // Openbox ends cleanly on SIGTERM and leaves the screen unmanaged again.
+    ::kill(manager.pid, SIGTERM);
+    EXPECT_NE(waitForChild(manager, 5s), -1);
+}
 
 TEST_F(ProgramTest, SecondDefaultInstanceEndsAtOnceButRunStarts)
 {

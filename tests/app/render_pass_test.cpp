@@ -90,6 +90,14 @@ protected:
 FakeGl* RenderPass::fake = nullptr;
 std::vector<GlCall>* RenderPass::setupCalls = nullptr;
 
+// The frame loop's clock in the tests that set it: a run time they choose.
+double injectedRunTime = 0;
+
+double injectedClock()
+{
+    return injectedRunTime;
+}
+
 TEST_F(RenderPass, SetupBuildsTheUnusedRenderTargetOnce)
 {
     const std::vector<GlCall> textures = setupCallsTo("glTexImage2D");
@@ -214,6 +222,34 @@ TEST_F(RenderPass, FirstFrameTimeIsStartAndCurrentTimeAlike)
     EXPECT_EQ(viewState->startTime(), first) << "only the first frame sets the start time";
     // The sky sends the timer's absolute reading, not the time since the start.
     EXPECT_EQ(uniformValues(kTime).back(), viewState->currentTime());
+}
+
+// Frames 1/60 s apart advance by 1/60 s after any run time, across the
+// wrap at the end of the plasma's period too, and the frame time stays
+// below that period.
+TEST_F(RenderPass, SixtiethsOfASecondAdvanceEvenlyAfterLongRuns)
+{
+    setFrameClock(injectedClock);
+    const double justBeforeAWrap = 15915 * kPlasmaPeriod - 1.0;  // about 10^6 s
+    for (const double start : {64800.0, justBeforeAWrap, 1e6, 1e7, 1e9}) {
+        injectedRunTime = start;
+        updateFrame();
+        float previous = viewState->currentTime();
+        for (int frame = 1; frame <= 240; ++frame) {
+            injectedRunTime = start + frame / 60.0;
+            updateFrame();
+            const float now = viewState->currentTime();
+            ASSERT_LT(now, 63.0f) << "run time " << injectedRunTime;
+            ASSERT_GE(now, 0.0f) << "run time " << injectedRunTime;
+            double step = static_cast<double>(now) - previous;
+            if (step < 0)
+                step += kPlasmaPeriod;
+            ASSERT_NEAR(step, 1.0 / 60, 1e-5) << "run time " << injectedRunTime;
+            previous = now;
+        }
+        EXPECT_EQ(uniformValues(kTime).back(), viewState->currentTime()) << "the sky sends the frame time";
+    }
+    setFrameClock(nullptr);
 }
 
 }  // namespace

@@ -81,3 +81,12 @@ TEST(InputCallbacks, EveryKeyAndButtonActionEndsWithZero)
     EXPECT_EXIT(onMouseButton(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0), ::testing::ExitedWithCode(0), "");
 }
 
+
+// Minimising ends the program; the matching restore, should it ever come,
+// changes nothing.
+TEST(InputCallbacks, MinimisedWindowEndsWithZeroRestoredGoesOn)
+{
+    EXPECT_EXIT(onWindowIconify(nullptr, GLFW_TRUE), ::testing::ExitedWithCode(0), "");
+    onWindowIconify(nullptr, GLFW_FALSE);
+    SUCCEED() << "a restored window does not end the process";
+}

@@ -45,6 +45,20 @@ void APIENTRY fakeGetIntegerv(GLenum pname, GLint* data)
     FakeGl::active().integer(pname, data);
 }
 
+GLenum APIENTRY fakeGetGraphicsResetStatus()
+{
+    const GLenum status = FakeGl::active().nextResetStatus();
+    record("glGetGraphicsResetStatus", {status});
+    return status;
+}
+
+GLenum APIENTRY fakeGetGraphicsResetStatusARB()
+{
+    const GLenum status = FakeGl::active().nextResetStatus();
+    record("glGetGraphicsResetStatusARB", {status});
+    return status;
+}
+
 void APIENTRY fakeClear(GLbitfield mask)
 {
     record("glClear", {mask});
@@ -277,6 +291,8 @@ void installFakes()
     glFrontFace = fakeFrontFace;
     glDisable = fakeDisable;
     glGetIntegerv = fakeGetIntegerv;
+    glGetGraphicsResetStatus = fakeGetGraphicsResetStatus;
+    glGetGraphicsResetStatusARB = fakeGetGraphicsResetStatusARB;
     glClear = fakeClear;
     glViewport = fakeViewport;
     glCreateProgram = fakeCreateProgram;
@@ -373,6 +389,23 @@ void FakeGl::setAttribLocation(const std::string& name, GLint location)
 void FakeGl::setInteger(GLenum pname, GLint value)
 {
     integers_[pname] = value;
+}
+
+void FakeGl::setResetStatus(int quietCalls, GLenum status)
+{
+    quietResetCalls_ = quietCalls < 0 ? -1 : quietCalls;
+    resetStatus_ = status;
+}
+
+GLenum FakeGl::nextResetStatus()
+{
+    if (quietResetCalls_ < 0)
+        return GL_NO_ERROR;
+    if (quietResetCalls_ > 0) {
+        --quietResetCalls_;
+        return GL_NO_ERROR;
+    }
+    return resetStatus_;
 }
 
 std::vector<GlCall> FakeGl::callsTo(const std::string& name) const

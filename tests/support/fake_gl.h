@@ -45,6 +45,10 @@ public:
     // The value glGetIntegerv writes for `pname`; an unset pname leaves the
     // caller's integer untouched, as OpenGL does for an unknown name.
     void setInteger(GLenum pname, GLint value);
+    // What glGetGraphicsResetStatus and glGetGraphicsResetStatusARB answer:
+    // GL_NO_ERROR for the first `quietCalls` calls, `status` from then on.
+    // Unless set, or after a negative `quietCalls`, always GL_NO_ERROR.
+    void setResetStatus(int quietCalls, GLenum status);
 
     // --- Record -----------------------------------------------------------
 
@@ -72,6 +76,7 @@ public:
     GLint uniformLocation(const std::string& name) const;
     GLint attribLocation(const std::string& name) const;
     bool integer(GLenum pname, GLint* value) const;
+    GLenum nextResetStatus();
 
 private:
     std::vector<GlCall> calls_;
@@ -82,5 +87,7 @@ private:
     std::map<std::string, GLint> uniformLocations_;
     std::map<std::string, GLint> attribLocations_;
     std::map<GLenum, GLint> integers_;
+    int quietResetCalls_ = -1;  // -1: never reset
+    GLenum resetStatus_ = GL_NO_ERROR;
     std::vector<void (*)()> savedPointers_;
 };

@@ -136,6 +136,17 @@ bool X11Screen::windowRect(X11Window window, int* x, int* y, int* width, int* he
     return true;
 }
 
+bool X11Screen::isAbove(X11Window upper, X11Window lower) const
+{
+    if (!display_)
+        return false;
+    // XQueryTree lists the children from the bottom of the stack up.
+    const std::vector<Window> children = childrenOf(display_, DefaultRootWindow(display_));
+    const auto upperAt = std::find(children.begin(), children.end(), upper);
+    const auto lowerAt = std::find(children.begin(), children.end(), lower);
+    return upperAt != children.end() && lowerAt != children.end() && upperAt > lowerAt;
+}
+
 bool X11Screen::requestClose(X11Window window) const
 {
     if (!display_ || !window)

@@ -55,6 +55,11 @@ public:
     // gone.
     bool windowRect(X11Window window, int* x, int* y, int* width, int* height) const;
 
+    // True when both are children of the root window and `upper` lies above
+    // `lower` in the stacking order, so that where they overlap `upper` is
+    // the one seen.
+    bool isAbove(X11Window upper, X11Window lower) const;
+
     // Asks the window to close as a window manager's close button does
     // (WM_DELETE_WINDOW).  False when the window does not take the request.
     bool requestClose(X11Window window) const;

@@ -256,8 +256,13 @@ int main(int argc, char** argv)
     if (!::RegisterClassA(&hostClass) || !::RegisterClassA(&previewClass))
         return 2;
 
-    dialog = ::CreateWindowExA(0, kHostClass, "Quendral preview host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                               100, 100, 420, 340, nullptr, nullptr, instance, nullptr);
+    // Shown without taking the activation: a full-screen saver that a test
+    // left running ends when it loses it, and the tests of the instance
+    // event need it to stay.
+    dialog = ::CreateWindowExA(0, kHostClass, "Quendral preview host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
+                               100, 420, 340, nullptr, nullptr, instance, nullptr);
+    if (dialog)
+        ::ShowWindow(dialog, SW_SHOWNOACTIVATE);
     preview = ::CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 130, 60, kPreviewWidth, kPreviewHeight,
                                 dialog, nullptr, instance, nullptr);
     if (!dialog || !preview)

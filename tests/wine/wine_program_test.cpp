@@ -42,6 +42,23 @@ std::string saverPath()
     return windowsBuild() + "/program/QuendralScreensaver.scr";
 }
 
+std::string brokenShaderSaverPath()
+{
+    return windowsBuild() + "/tests/wine/QuendralScreensaverBrokenShader.scr";
+}
+
+// Lists the top-level windows on the screen from the top of Windows' Z order
+// down.
+std::string windowOrderPath()
+{
+    return windowsBuild() + "/tests/wine/window_order.exe";
+}
+
+std::string plantedDllPath()
+{
+    return windowsBuild() + "/tests/wine/dinput8.dll";
+}
+
 std::string hostPath()
 {
     return windowsBuild() + "/tests/wine/preview_host.exe";
@@ -287,6 +304,16 @@ protected:
         EXPECT_EQ(childExitCode(waitForChild(host, 20s)), 0) << childErrorOutput(host);
     }
 
+    // The whole screen shows a frame of the plasma.  A screenshot may catch
+    // a frame half presented: one of three must fit.
+    ::testing::AssertionResult screenShowsPlasma() const
+    {
+        ::testing::AssertionResult fits = showsPlasma(screen.grabAll());
+        for (int retry = 0; retry < 2 && !fits; ++retry)
+            fits = showsPlasma(screen.grabAll());
+        return fits;
+    }
+
     // Wine keeps the GL surface of a child window whose parent belongs to
     // another process off the screen (it cannot place it in that process's
     // X window); the frames the screensaver presents are read from there.
@@ -353,11 +380,7 @@ TEST_P(WineFullScreen, DrawsThePlasmaOverTheWholeScreen)
     ASSERT_NE(waitForWindow("QuendralScreensaver", saver), 0u);
     std::this_thread::sleep_for(1500ms);  // a few frames
 
-    // A screenshot may catch a frame half presented: one of three must fit.
-    ::testing::AssertionResult fits = showsPlasma(screen.grabAll());
-    for (int retry = 0; retry < 2 && !fits; ++retry)
-        fits = showsPlasma(screen.grabAll());
-    EXPECT_TRUE(fits);
+    EXPECT_TRUE(screenShowsPlasma());
     EXPECT_EQ(waitForChild(saver, 0ms), -1) << "still running";
 }
 
@@ -394,6 +417,79 @@ INSTANTIATE_TEST_SUITE_P(Events, WineInput,
                          });
 
 // ---------------------------------------------------------------------------
+// Failures shown over the full-screen window
+// ---------------------------------------------------------------------------
+
+// A shader that does not compile is reported after the full-screen window,
+// a topmost one, is up: each of its two boxes (the compile log, then the
+// message) is the top window, with the keyboard focus, so that Enter,
+// pressed by someone who can read it, dismisses it.  Then the saver ends
+// with 0.
+TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
+{
+    ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
+    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s"});
+    const X11Window window = waitForWindow("QuendralScreensaver", saver);
+    ASSERT_NE(window, 0u);
+
+    X11Window shown = 0;
+    for (const char* box : {"compile log", "message"}) {
+        X11Window found = 0;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end && waitForChild(saver, 0ms) == -1) {
+            found = screen.findTopLevel("Debug");
+            if (found && found != shown)
+                break;
+            found = 0;
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_NE(found, 0u) << "no " << box << " box came up: " << childErrorOutput(saver);
+        std::this_thread::sleep_for(500ms);  // settled
+        EXPECT_TRUE(screen.isAbove(found, window)) << "the " << box << " box lies under the full-screen window";
+        // Windows keeps topmost windows, such as the full-screen one, above
+        // all others, whatever the X server's stacking says: the box must be
+        // the top visible window in Windows' own order.
+        const std::string order = commandOutput("wine '" + windowOrderPath() + "' 2>/dev/null");
+        EXPECT_EQ(order.compare(0, 5, "Debug"), 0) << "the " << box << " box is not the top window:\n" << order;
+        runCommand("xdotool key Return");
+        shown = found;
+    }
+    EXPECT_EQ(childExitCode(waitForChild(saver, 20s)), 0) << childErrorOutput(saver);
+}
+
+// ---------------------------------------------------------------------------
+// The DLL search
+// ---------------------------------------------------------------------------
+
+// A .scr run from a folder that holds a DLL of the name of one it loads
+// (dinput8.dll, which GLFW loads): with Wine told to prefer native DLLs, as
+// Windows does for DLLs that are no known DLLs, the planted one is not
+// loaded, and the saver still draws.
+TEST_F(WineProgramTest, DllPlantedBesideTheScrIsNotLoaded)
+{
+    ASSERT_TRUE(fileExists(plantedDllPath())) << plantedDllPath();
+    char pattern[] = "/tmp/quendral-planted-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string saver = folder + "/QuendralScreensaver.scr";
+    const std::string marker = folder + "/planted_dll_loaded";
+    ASSERT_TRUE(runCommand("cp '" + saverPath() + "' '" + saver + "' && cp '" + plantedDllPath() + "' '" + folder +
+                           "/dinput8.dll'"));
+
+    started.push_back(
+        startChild("env", {"WINEDLLOVERRIDES=dinput8=n,b;mscoree,mshtml=", "wine", saver, "/s"}));
+    ChildProcess& run = started.back();
+    ASSERT_NE(waitForWindow("QuendralScreensaver", run), 0u);
+    std::this_thread::sleep_for(1500ms);  // a few frames
+
+    EXPECT_TRUE(screenShowsPlasma());
+    EXPECT_FALSE(fileExists(marker)) << "the DLL beside the .scr was loaded";
+
+    stopChild(run);
+    runCommand("rm -rf '" + folder + "'");
+}
+
+// ---------------------------------------------------------------------------
 // The instance event
 // ---------------------------------------------------------------------------
 
@@ -410,9 +506,13 @@ TEST_F(WineProgramTest, InstanceEventStopsASecondDefaultOrPreviewButNotRun)
     EXPECT_EQ(hostReport(host, "drawn"), "none") << "without drawing";
     expectHostWindowsUntouched(host, false);
 
+    EXPECT_EQ(waitForChild(first, 0ms), -1) << "the first instance keeps running";
+
     ChildProcess& run = startSaver({"/s"});
     EXPECT_EQ(waitForChild(run, 4s), -1) << "/s starts regardless";
-    EXPECT_EQ(waitForChild(first, 0ms), -1) << "the first instance keeps running";
+    // Its window takes the focus; GLFW minimises the first one, which then
+    // ends with 0 instead of running on unseen.
+    EXPECT_EQ(childExitCode(waitForChild(first, 10s)), 0) << "the first instance, minimised, ends";
 }
 
 TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
