@@ -21,8 +21,6 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 
-#include <unistd.h>
-
 namespace platform {
 
 // ---------------------------------------------------------------------------
@@ -45,13 +43,18 @@ int recordXError(Display* /*display*/, XErrorEvent* error)
     return 0;
 }
 
+// What the program does when the connection is gone (setDisplayLostHandler).
+void (*displayLostHandler)() = nullptr;
+
 // The connection is gone (the X server ended or the session was closed):
-// there is no window left to draw into, and nothing of ours to clean up.
-// Xlib lets no IO error handler return, so this is where the process ends,
-// quietly and with 0, instead of Xlib's message and exit code 1.
+// there is no window left to draw into.  Xlib lets no IO error handler
+// return, so the program's handler ends the process; should it return, Xlib
+// ends it as it always does.
 int endOnDisplayLoss(Display* /*display*/)
 {
-    ::_exit(0);
+    if (displayLostHandler)
+        displayLostHandler();
+    return 0;
 }
 
 // The connection GLFW made, with our error handler in place.  GLFW swaps in
@@ -105,6 +108,11 @@ const long kDrawingWindowEvents = StructureNotifyMask | ExposureMask | Visibilit
 // ---------------------------------------------------------------------------
 // Public
 // ---------------------------------------------------------------------------
+
+void setDisplayLostHandler(void (*handler)())
+{
+    displayLostHandler = handler;
+}
 
 bool nativeWindowClientSize(NativeWindow window, int* width, int* height)
 {

@@ -71,6 +71,13 @@ bool nativeWindowClientSize(NativeWindow window, int* width, int* height);
 // disabled windows: there it is true until the window is destroyed.
 bool nativeWindowEnabled(NativeWindow window);
 
+// Calls `handler` when the connection to the display is lost (the X server
+// went away); the handler must end the process, since nothing can be drawn
+// any more.  Without one, the system's own handling applies (Xlib prints a
+// message and exits with 1).  Windows has no such connection: the call does
+// nothing there.
+void setDisplayLostHandler(void (*handler)());
+
 // The window that covers the whole screen: X11's root window of the default
 // screen, Win32's desktop window.  0 when there is no display to ask.
 NativeWindow screenRootWindow();

@@ -89,6 +89,10 @@ bool acquireInstanceMarker(const char* name)
     return true;  // the handle stays open for the life of the process
 }
 
+void setDisplayLostHandler(void (*/*handler*/)())
+{
+}
+
 uint32_t systemVersion()
 {
     return static_cast<uint32_t>(::GetVersion());

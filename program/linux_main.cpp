@@ -26,6 +26,14 @@ void endOnSignal(int /*signal*/)
     ::_exit(0);
 }
 
+// The X server went away (the session ended): no window is left to draw
+// into, and that is no failure of ours.  Ends quietly with 0, instead of
+// Xlib's message and exit code 1.
+void endOnDisplayLost()
+{
+    ::_exit(0);
+}
+
 void endOnHostSignals()
 {
     struct sigaction action {};
@@ -47,6 +55,7 @@ int main(int argc, char** argv)
     }
     if (host.outcome == HostOutcome::Hosted) {
         endOnHostSignals();
+        platform::setDisplayLostHandler(endOnDisplayLost);
         const platform::NativeWindow window =
             host.window ? static_cast<platform::NativeWindow>(host.window) : platform::screenRootWindow();
         return saverHostMain(window, host.frameDelayMicroseconds);
