@@ -7,6 +7,8 @@
 // preview attachment lives in win32_preview_window.cpp.
 #include "platform/platform.h"
 
+#include "platform/win32_wgl_answer.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -43,14 +45,6 @@ std::wstring toWide(const char* text)
 GlProc toGlProc(FARPROC proc)
 {
     return reinterpret_cast<GlProc>(proc);
-}
-
-// Some drivers answer unknown names with small non-null values instead of
-// null; those are no addresses.
-bool isWglFailureValue(FARPROC proc)
-{
-    const intptr_t value = reinterpret_cast<intptr_t>(proc);
-    return value >= -1 && value <= 3;
 }
 
 }  // namespace
@@ -138,7 +132,7 @@ GlProc contextProcAddress(const char* name)
     if (!wglGetProcAddressProc)
         return nullptr;
     const FARPROC proc = wglGetProcAddressProc(name);
-    return isWglFailureValue(proc) ? nullptr : toGlProc(proc);
+    return isWglFailureValue(reinterpret_cast<intptr_t>(proc)) ? nullptr : toGlProc(proc);
 }
 
 GlProc librarySymbol(void* library, const char* name)

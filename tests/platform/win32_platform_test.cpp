@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "platform/win32_glfw_wrap.h"
 #include "platform/win32_test_window.h"
+#include "platform/win32_wgl_answer.h"
 
 #define GLFW_EXPOSE_NATIVE_WIN32
 #include <GLFW/glfw3native.h>
@@ -282,6 +283,15 @@ TEST_F(Win32WithGlfw, AttachPreviewWindowRefusesAHandleThatIsNoWindow)
 {
     EXPECT_EQ(platform::PreviewAttachment::attach(0), nullptr);
     EXPECT_EQ(platform::PreviewAttachment::attach(1234), nullptr);
+}
+
+// wglGetProcAddress's small failure values are no addresses.
+TEST(Win32GlLookup, SmallAnswersOfWglGetProcAddressCountAsNull)
+{
+    for (intptr_t answer : {intptr_t(-1), intptr_t(0), intptr_t(1), intptr_t(2), intptr_t(3)})
+        EXPECT_TRUE(isWglFailureValue(answer)) << answer;
+    for (intptr_t answer : {intptr_t(-2), intptr_t(4), intptr_t(0x10000), INTPTR_MAX, INTPTR_MIN})
+        EXPECT_FALSE(isWglFailureValue(answer)) << answer;
 }
 
 TEST_F(Win32WithGlfw, GlLookupFindsCoreFunctionsInTheLibraryAndNewerOnesInTheContext)
