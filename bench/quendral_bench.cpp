@@ -16,6 +16,7 @@
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
+#include "bench/process_cpu.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "gl/gl_window.h"
@@ -218,25 +219,6 @@ std::string procLine(pid_t pid, const char* file, const char* key)
             return line;
     }
     return std::string();
-}
-
-// The process's CPU time so far, user and system, all threads.
-double processCpuSeconds(pid_t pid)
-{
-    const std::string text = procLine(pid, "stat", "");
-    // The fields after the command name, which is in parentheses and may
-    // hold spaces: state is field 3, utime and stime are fields 14 and 15.
-    const size_t end = text.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index >= 14)
-            ticks += std::atof(field.c_str());
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The process's resident memory in KiB, or -1.

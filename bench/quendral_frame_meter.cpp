@@ -6,6 +6,7 @@
 // process used meanwhile.  Prints "<frames per second> <CPU seconds per
 // second> <width>x<height>".  Run by tools/bench_hosts.sh.
 #include "bench/frame_counter.h"
+#include "bench/process_cpu.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -58,30 +59,6 @@ Window innermostOf(Display* display, Window window, long pid)
     return found;
 }
 
-// User and system CPU time of the process (all its threads), in seconds.
-double cpuSeconds(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t nameEnd = text.rfind(')');
-    if (nameEnd == std::string::npos)
-        return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (size_t at = nameEnd + 2; at <= text.size(); ++at) {
-        if (at == text.size() || text[at] == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += text[at];
-        }
-    }
-    // utime and stime, fields 14 and 15 of the line; fields[0] is field 3.
-    const double ticks = std::stod(fields.at(11)) + std::stod(fields.at(12));
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,9 +82,9 @@ int main(int argc, char** argv)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(pid);
+    const double cpuStart = processCpuSeconds(static_cast<pid_t>(pid));
     const long frames = countPresentedFrames(display, window, std::chrono::duration<double>(seconds));
-    const double cpuUsed = cpuSeconds(pid) - cpuStart;
+    const double cpuUsed = processCpuSeconds(static_cast<pid_t>(pid)) - cpuStart;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     XCloseDisplay(display);
     if (frames < 0) {
