@@ -1,6 +1,7 @@
 #include "app/frame_loop.h"
 
 #include "app/command_line.h"
+#include "app/gl_renderer.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
@@ -116,12 +117,17 @@ void startClock(float t)
     firstFrameDone = 1;
 }
 
-void updateFrame()
+void advanceClock()
 {
     const float t = frameTime(frameClock());
     if (firstFrameDone == 0)
         startClock(t);
     viewState->setCurrentTime(t);
+}
+
+void updateFrame()
+{
+    advanceClock();
     drawFrame();
 }
 
@@ -129,29 +135,71 @@ void runFrameLoop()
 {
     setupScene();
     chooseRenderPath(commandLine->singlePass);
-    runFrames(saverApp->window, saverApp->preview, commandLine->frameDelayMicroseconds);
+    for (Output* output : saverApp->outputs)
+        output->renderer = new GlRenderer(output->window);
+    runOutputs(saverApp->outputs, saverApp->preview, commandLine->frameDelayMicroseconds);
 }
 
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds)
 {
+    GlRenderer renderer(window);
+    Output output;
+    output.window = window;
+    output.renderer = &renderer;
+    output.primary = true;
+    runOutputs({&output}, preview, frameDelayMicroseconds);
+}
+
+void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
+                int32_t frameDelayMicroseconds)
+{
+    // The others first, the primary last: its context is then the current
+    // one between frames, and its swap, the one that waits for the retrace,
+    // ends the frame.
+    std::vector<Output*> order;
+    Output* primary = nullptr;
+    for (Output* output : outputs) {
+        if (output->primary)
+            primary = output;
+        else
+            order.push_back(output);
+    }
+    if (primary)
+        order.push_back(primary);
+    if (order.empty())
+        return;
+
     const GpuResetWatch gpuReset;
     // The host's -delay is the least time between frames: it slows the
     // pacing below the display's rate, never speeds it up.
-    FramePacer pacer(refreshRateOf(window), frameDelayMicroseconds / 1e6);
+    FramePacer pacer(refreshRateOf(order.back()->window), frameDelayMicroseconds / 1e6);
     bool running = true;
     do {
         // The host may have resized its preview area since the last frame.
         if (preview)
             preview->followHostSize();
-        updateFrame();
-        glfwSwapBuffers(window);
+        advanceClock();
+        for (Output* output : order) {
+            if (output->primary) {
+                output->width = windowWidth;
+                output->height = windowHeight;
+            }
+            output->renderer->draw(output->width, output->height);
+            output->renderer->present();
+        }
         pacer.afterSwap();
         glfwPollEvents();
-        // Kept for windows without a key callback: with ours, a key press has
-        // already ended the process inside glfwPollEvents.
-        running = running && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
-        running = running && glfwWindowShouldClose(window) != GLFW_TRUE;
+        for (const Output* output : order) {
+            // Kept for windows without a key callback: with ours, a key press
+            // has already ended the process inside glfwPollEvents.
+            running = running && glfwGetKey(output->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+            running = running && glfwWindowShouldClose(output->window) != GLFW_TRUE;
+        }
         if (preview && !preview->hostEnabled())
+            break;
+        // A full-screen saver that another program took the focus from has
+        // been left: it ends, as after a key press.
+        if (focusLeftTheOutputs())
             break;
         // After a GPU reset every frame would draw nothing, unseen: end as
         // after a key press, and the system starts the saver again later.

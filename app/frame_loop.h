@@ -2,6 +2,7 @@
 // until the animation is to end.
 #pragma once
 
+#include "app/output.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -9,24 +10,35 @@
 
 struct GLFWwindow;
 
-// Builds the scene, then runs frames in the application's window, paced to
-// the refresh rate of the monitor that shows it (see FramePacer), until
-// Escape is down, the window is asked to close, the context is lost to a
-// GPU reset or, in preview mode, the preview window is disabled or gone.  In
-// preview mode each frame first takes the preview window's current size.
-// Returns after the frame in which that was seen has been presented.  A key
-// or mouse button ends the process from inside the event poll.
+// Builds the scene, gives every output of the application its renderer, then
+// runs frames in them, paced to the refresh rate of the monitor that shows
+// the primary one (see FramePacer), until Escape is down in one of them, one
+// is asked to close, the focus has left the saver's windows, the context is
+// lost to a GPU reset or, in preview mode, the preview window is disabled or
+// gone.  In preview mode each frame first takes the preview window's
+// current size.  Returns after the frame in which that was seen has been
+// presented.  A key or mouse button ends the process from inside the event
+// poll.
 void runFrameLoop();
 
-// The loop of runFrameLoop() after the scene is built: frames into `window`
-// (with the preview attachment `preview`, or null outside preview mode)
-// until one of the reasons above ends it.
+// The loop of runFrameLoop() after the scene is built: frames into the
+// outputs (with the preview attachment `preview`, or null outside preview
+// mode) until one of the reasons above ends it.  Each frame reads the clock
+// once and draws every output at that time, then presents them, the
+// primary one last: only its buffer swap waits for the display's retrace.
 // `frameDelayMicroseconds` is the least time between frames that a host
 // asked for (-delay), 0 for none.
+void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
+                int32_t frameDelayMicroseconds = 0);
+
+// runOutputs() with one output: `window`, the primary one, drawn by OpenGL.
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds = 0);
 
-// Reads the clock once, hands its frame time to the view state (the first
-// frame also starts the clock) and renders one frame.
+// Reads the clock once and hands its frame time to the view state (the first
+// frame also starts the clock).
+void advanceClock();
+
+// advanceClock(), then renders one frame into the current window.
 void updateFrame();
 
 // The clock the frame loop reads: seconds since the start, as a double.

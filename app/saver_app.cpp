@@ -8,6 +8,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 int32_t windowWidth = 0;
@@ -53,7 +54,36 @@ void installFullScreenCallbacksAndIcon(GLFWwindow* window)
 {
     installCallbacksAndIcon(window);
     glfwSetWindowIconifyCallback(window, onWindowIconify);
+    glfwSetWindowFocusCallback(window, onOutputFocus);
 }
+
+// A window on another monitor: the full-screen window's input, its own size.
+void installMonitorWindowCallbacks(GLFWwindow* window)
+{
+    installFullScreenCallbacksAndIcon(window);
+    glfwSetWindowSizeCallback(window, onOutputSize);
+}
+
+// The state that every context of the program starts with: no culling
+// (only its mode is set), no smoothing, `swapInterval` retraces per swap.
+void setFixedGlStateOf(GLFWwindow* window, int swapInterval, bool hideCursor)
+{
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_MULTISAMPLE);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glfwSwapInterval(swapInterval);
+    if (hideCursor)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+}
+
+// What the focus callbacks have seen: the saver's windows that have the
+// focus now, and whether one lost it since focusLeftTheOutputs() last
+// found the focus with one of them.
+std::vector<GLFWwindow*> windowsWithFocus;
+bool focusWasLost = false;
+int checksWithoutFocus = 0;
 
 }  // namespace
 
@@ -132,6 +162,47 @@ void onScroll(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/)
 {
 }
 
+void onOutputSize(GLFWwindow* window, int width, int height)
+{
+    Output* output = static_cast<Output*>(glfwGetWindowUserPointer(window));
+    if (!output || width <= 0 || height <= 0)
+        return;
+    output->width = width;
+    output->height = height;
+}
+
+void onOutputFocus(GLFWwindow* window, int focused)
+{
+    const auto found = std::find(windowsWithFocus.begin(), windowsWithFocus.end(), window);
+    if (focused == GLFW_TRUE) {
+        if (found == windowsWithFocus.end())
+            windowsWithFocus.push_back(window);
+    } else {
+        if (found != windowsWithFocus.end())
+            windowsWithFocus.erase(found);
+        focusWasLost = true;
+    }
+}
+
+void onMonitorChange(GLFWmonitor* /*monitor*/, int /*event*/)
+{
+    std::exit(0);
+}
+
+bool focusLeftTheOutputs()
+{
+    if (!focusWasLost)
+        return false;
+    if (!windowsWithFocus.empty()) {
+        focusWasLost = false;
+        checksWithoutFocus = 0;
+        return false;
+    }
+    // The window that takes the focus over may hear of it an event poll
+    // after the one that lost it: only a second look without it counts.
+    return ++checksWithoutFocus >= 2;
+}
+
 // ---------------------------------------------------------------------------
 // SaverApp
 // ---------------------------------------------------------------------------
@@ -143,6 +214,8 @@ SaverApp::SaverApp(CommandLine* commandLine)
     chooseWindowSize();
     openWindow();
     setFixedGlState();
+    if (commandLine->mode != Preview)
+        coverOtherMonitors();
 }
 
 void SaverApp::initLibrary()
@@ -190,6 +263,12 @@ void SaverApp::openWindow()
         request.height = windowHeight;
         request.title = "QuendralScreensaver";
         request.onCreated = installFullScreenCallbacksAndIcon;
+        // With a window on each monitor the focus may move among them; the
+        // frame loop then ends the saver only when it leaves them all.
+        int monitorCount = 0;
+        glfwGetMonitors(&monitorCount);
+        request.iconifyOnFocusLoss = monitorCount <= 1;
+        platform::rememberDisplaySleep();
     }
     // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
     const GlWindow opened = openGlWindow(request);
@@ -197,18 +276,70 @@ void SaverApp::openWindow()
         reportFailure(Failure::NoWindow);
     window = opened.window;
     preview = opened.preview;
+
+    Output* primary = new Output();
+    primary->window = window;
+    primary->width = windowWidth;
+    primary->height = windowHeight;
+    primary->primary = true;
+    outputs.push_back(primary);
 }
 
 void SaverApp::setFixedGlState()
 {
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_MULTISAMPLE);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_POLYGON_SMOOTH);
-    glfwSwapInterval(1);
     // A host's window keeps the host's pointer: a locker hides it itself,
     // a settings dialog shows it over its preview.
-    if (!commandLine->hostControlled)
-        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    setFixedGlStateOf(window, 1, !commandLine->hostControlled);
+}
+
+void SaverApp::coverOtherMonitors()
+{
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* primaryMonitor = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+        if (monitors[i] != primaryMonitor)
+            openMonitorWindow(monitors[i]);
+    }
+    glfwMakeContextCurrent(window);
+    // GLFW's full-screen windows keep the display awake: from here on the
+    // display sleeps when the user's power settings say so.
+    platform::allowDisplaySleep();
+    glfwSetMonitorCallback(onMonitorChange);
+}
+
+void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
+{
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (!mode || mode->width <= 0 || mode->height <= 0)
+        return;
+    GlWindowRequest request;
+    request.kind = GlWindowKind::FullScreen;
+    request.monitor = monitor;
+    request.width = mode->width;
+    request.height = mode->height;
+    request.title = "QuendralScreensaver";
+    request.onCreated = installMonitorWindowCallbacks;
+    request.iconifyOnFocusLoss = false;
+    // The primary window keeps the focus; the others share its programs
+    // and buffers.
+    request.takeFocus = false;
+    request.share = window;
+    // A monitor without a window is left as it is, without a message: the
+    // saver goes on on the others.
+    glfwSetErrorCallback(nullptr);
+    const GlWindow opened = openGlWindow(request);
+    glfwSetErrorCallback(onGlfwError);
+    if (!opened.window)
+        return;
+    // Only the primary window's swap waits for the retrace: swaps that each
+    // waited would divide the rate among the monitors.
+    setFixedGlStateOf(opened.window, 0, true);
+
+    Output* output = new Output();
+    output->window = opened.window;
+    output->width = mode->width;
+    output->height = mode->height;
+    glfwSetWindowUserPointer(opened.window, output);
+    outputs.push_back(output);
 }

@@ -18,12 +18,23 @@ GlWindow openGlWindow(const GlWindowRequest& request)
     glfwDefaultWindowHints();
     setContextHints();
 
+    if (!request.takeFocus) {
+        glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+        glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
+    }
+
     GlWindow opened;
     switch (request.kind) {
-    case GlWindowKind::FullScreen:
-        opened.window = glfwCreateWindow(request.width, request.height, request.title, glfwGetPrimaryMonitor(),
-                                         nullptr);
+    case GlWindowKind::FullScreen: {
+        GLFWmonitor* monitor = request.monitor ? request.monitor : glfwGetPrimaryMonitor();
+        // Without a rate GLFW picks the fastest mode of the size, which may
+        // not be the one the monitor shows.
+        if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr)
+            glfwWindowHint(GLFW_REFRESH_RATE, mode->refreshRate);
+        glfwWindowHint(GLFW_AUTO_ICONIFY, request.iconifyOnFocusLoss ? GLFW_TRUE : GLFW_FALSE);
+        opened.window = glfwCreateWindow(request.width, request.height, request.title, monitor, request.share);
         break;
+    }
     case GlWindowKind::Preview:
         opened.preview = platform::PreviewAttachment::attach(request.host);
         opened.window = opened.preview ? opened.preview->window() : nullptr;
@@ -32,11 +43,11 @@ GlWindow openGlWindow(const GlWindowRequest& request)
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
         glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-        opened.window = glfwCreateWindow(request.width, request.height, request.title, nullptr, nullptr);
+        opened.window = glfwCreateWindow(request.width, request.height, request.title, nullptr, request.share);
         break;
     case GlWindowKind::Plain:
         glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-        opened.window = glfwCreateWindow(request.width, request.height, request.title, nullptr, nullptr);
+        opened.window = glfwCreateWindow(request.width, request.height, request.title, nullptr, request.share);
         break;
     }
     if (!opened.window)

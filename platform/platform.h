@@ -2,11 +2,10 @@
 //
 // Everything the rest of the program needs from the operating system goes
 // through the functions below: message boxes, the named instance marker,
-// native window queries, the GL library lookup and the embedded resources.
-// win32_platform.cpp and win32_preview_window.cpp implement them with the
-// real Win32 calls; linux_platform.cpp and linux_preview_window.cpp are our
-// own stand-in for Linux/X11.  Nothing outside platform/ (and the build
-// files) looks at which platform it runs on.
+// native window queries, the display's sleep, the GL library lookup and the
+// embedded resources.  win32_*.cpp implement them with the real Win32 calls;
+// linux_*.cpp are our own stand-in for Linux/X11.  Nothing outside
+// platform/ (and the build files) looks at which platform it runs on.
 #pragma once
 
 #include <cstddef>
@@ -128,6 +127,21 @@ private:
     void* drawingWindow_;  // the native child window that the context draws into
     GLFWwindow* window_;
 };
+
+// ---------------------------------------------------------------------------
+// Display sleep
+// ---------------------------------------------------------------------------
+
+// GLFW's full-screen windows keep the display awake: on Windows the thread
+// asks for the display (ES_DISPLAY_REQUIRED) while such a window holds a
+// monitor, and on X11 the server's own screen saver is switched off.  A
+// screensaver must let the display sleep as the user set it.  Call
+// rememberDisplaySleep() once GLFW is initialised and before the first
+// full-screen window opens, and allowDisplaySleep() once they are all up:
+// the thread then asks for nothing (Windows), and the X server's screen
+// saver settings are those found before (X11).  DPMS is never touched.
+void rememberDisplaySleep();
+void allowDisplaySleep();
 
 // ---------------------------------------------------------------------------
 // GL library lookup

@@ -1,0 +1,16 @@
+#include "app/gl_renderer.h"
+
+#include <GLFW/glfw3.h>
+
+void GlRenderer::draw(int width, int height)
+{
+    // With one window its context is always the current one: no call then.
+    if (glfwGetCurrentContext() != window_)
+        glfwMakeContextCurrent(window_);
+    drawFrame(targets_, width, height);
+}
+
+void GlRenderer::present()
+{
+    glfwSwapBuffers(window_);
+}

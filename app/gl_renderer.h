@@ -1,0 +1,23 @@
+// The OpenGL renderer of one window: the two passes where the scene has
+// them, else the single pass (see two_pass_render.h).  The programs and
+// buffers are the process's, shared by every window's context; the
+// framebuffers of the two passes are the window's own.
+#pragma once
+
+#include "app/output.h"
+#include "app/two_pass_render.h"
+
+class GlRenderer : public Renderer {
+public:
+    // Draws into `window`, whose context shares the scene's objects.
+    explicit GlRenderer(GLFWwindow* window) : window_(window) {}
+
+    // Makes the window's context current (when it is not) and draws.
+    void draw(int width, int height) override;
+    // Swaps the window's buffers.
+    void present() override;
+
+private:
+    GLFWwindow* window_;
+    TwoPassTargets targets_;
+};
