@@ -4,6 +4,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 TEST(WindowsVersion, MajorTimesTenPlusMinor)
@@ -90,3 +92,50 @@ TEST(InputCallbacks, MinimisedWindowEndsWithZeroRestoredGoesOn)
     onWindowIconify(nullptr, GLFW_FALSE);
     SUCCEED() << "a restored window does not end the process";
 }
+
+// The focus among the saver's windows: moving from one to another keeps it
+// running, even when the window that takes it over hears of it an event
+// poll later; leaving them all ends it.  Each step is the focus events of one
+// event poll, then the frame loop's look.  Every case starts with the focus
+// on window 0.
+struct FocusStep {
+    std::vector<std::pair<int, int>> events;  // (window number, focused)
+    bool ends;
+};
+
+struct FocusCase {
+    const char* name;
+    std::vector<FocusStep> steps;
+};
+
+class FocusAmongOutputs : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusAmongOutputs, EndsOnlyWhenItLeavesThemAll)
+{
+    // Distinct stand-ins for windows: the rule only compares them.
+    static char windows[3];
+    auto window = [](int number) { return reinterpret_cast<GLFWwindow*>(&windows[number]); };
+    onOutputFocus(window(1), 0);
+    onOutputFocus(window(2), 0);
+    onOutputFocus(window(0), 1);
+    ASSERT_FALSE(focusLeftTheOutputs());
+
+    int poll = 0;
+    for (const FocusStep& step : GetParam().steps) {
+        for (const auto& [number, focused] : step.events)
+            onOutputFocus(window(number), focused);
+        EXPECT_EQ(focusLeftTheOutputs(), step.ends) << "after poll " << poll;
+        ++poll;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusAmongOutputs,
+    ::testing::Values(FocusCase {"NoFocusEvents", {{{}, false}, {{}, false}}},
+                      FocusCase {"MovesToAnotherOfOurs", {{{{0, 0}, {1, 1}}, false}, {{}, false}, {{}, false}}},
+                      FocusCase {"TakenOverAPollLater", {{{{0, 0}}, false}, {{{1, 1}}, false}, {{}, false}}},
+                      FocusCase {"ComesBack", {{{{0, 0}}, false}, {{{0, 1}}, false}, {{}, false}}},
+                      FocusCase {"LeavesThemAll", {{{{0, 0}}, false}, {{}, true}}},
+                      FocusCase {"LeavesAfterMovingAmongThem",
+                                 {{{{0, 0}, {2, 1}}, false}, {{{2, 0}}, false}, {{}, true}}}),
+    [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
