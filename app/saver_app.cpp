@@ -302,6 +302,16 @@ void SaverApp::coverOtherMonitors()
             openMonitorWindow(monitors[i]);
     }
     glfwMakeContextCurrent(window);
+    // Each window's focus callback came after the window: Windows gives a
+    // new full-screen window the focus before GLFW returns it.  From here on
+    // the callbacks follow the focus as it stands now.
+    windowsWithFocus.clear();
+    for (const Output* output : outputs) {
+        if (glfwGetWindowAttrib(output->window, GLFW_FOCUSED) == GLFW_TRUE)
+            windowsWithFocus.push_back(output->window);
+    }
+    focusWasLost = false;
+    checksWithoutFocus = 0;
     // GLFW's full-screen windows keep the display awake: from here on the
     // display sleeps when the user's power settings say so.
     platform::allowDisplaySleep();
