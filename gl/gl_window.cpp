@@ -2,7 +2,12 @@
 
 #include "gl/gl_loader.h"
 
+#include "gl/gl_api.h"
+
 #include <GLFW/glfw3.h>
+
+#include <cstring>
+#include <initializer_list>
 
 void setContextHints()
 {
@@ -18,6 +23,8 @@ GlWindow openGlWindow(const GlWindowRequest& request)
     glfwDefaultWindowHints();
     setContextHints();
 
+    if (!request.withContext)
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     if (!request.takeFocus) {
         glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
         glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
@@ -55,7 +62,38 @@ GlWindow openGlWindow(const GlWindowRequest& request)
 
     if (request.onCreated)
         request.onCreated(opened.window);
+    if (!request.withContext)
+        return opened;
     glfwMakeContextCurrent(opened.window);
     opened.loaderResult = GlLoader::init();
     return opened;
+}
+
+GlOffer probeGlOffer()
+{
+    GlWindowRequest request;
+    request.kind = GlWindowKind::Hidden;
+    request.width = 1;
+    request.height = 1;
+    request.title = "QuendralScreensaver";
+    const GlWindow probe = openGlWindow(request);
+    GlOffer offer;
+    if (!probe.window)
+        return offer;
+    offer.context = true;
+    offer.loaderResult = probe.loaderResult;
+    const GLubyte* renderer = glGetString ? glGetString(GL_RENDERER) : nullptr;
+    offer.softwareRasteriser = renderer && isSoftwareRasteriser(reinterpret_cast<const char*>(renderer));
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe.window);
+    return offer;
+}
+
+bool isSoftwareRasteriser(const char* renderer)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"}) {
+        if (std::strstr(renderer, name))
+            return true;
+    }
+    return false;
 }

@@ -41,6 +41,9 @@ struct GlWindowRequest {
     // A window whose context shares its objects (programs, buffers,
     // textures) with the new one; null for none.
     GLFWwindow* share = nullptr;
+    // False for a window without any context, drawn into by other means
+    // (the CPU renderer): nothing is made current or loaded then.
+    bool withContext = true;
     // Called once the window exists, before its context is made current:
     // where a caller installs its callbacks and icon.  May be null.
     void (*onCreated)(GLFWwindow* window) = nullptr;
@@ -64,3 +67,21 @@ void setContextHints();
 // gone to GLFW's error callback (no such preview window gives no GLFW
 // error).
 GlWindow openGlWindow(const GlWindowRequest& request);
+
+// What OpenGL offers the program here.
+struct GlOffer {
+    bool context = false;             // a context with the program's hints could be had
+    int32_t loaderResult = -1;        // what GlLoader::init() returned for it (-1 below OpenGL 3.0)
+    bool softwareRasteriser = false;  // its renderer draws on the processor
+};
+
+// Opens a hidden 1 × 1 window with the program's context, looks at what it
+// got and closes it again.  GLFW must be initialised.  The reasons of a
+// failed attempt go to GLFW's error callback, as for any window.  Leaves no
+// context current.
+GlOffer probeGlOffer();
+
+// True for the renderer names (GL_RENDERER) of drivers that rasterise on
+// the processor: Mesa's llvmpipe, softpipe and swrast, Microsoft's GDI
+// Generic.
+bool isSoftwareRasteriser(const char* renderer);
