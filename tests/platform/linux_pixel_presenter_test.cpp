@@ -1,0 +1,192 @@
+// The X11 back end of PixelPresenter on real X servers: the test's own
+// display, which has MIT-SHM, and an Xvfb of the test's own started without
+// it.  Frames are read back from the windows with XGetImage.
+#include "platform/platform.h"
+#include "support/child_process.h"
+
+// Before Xlib, whose macros (None, Bool, ...) would rename its words.
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ServerCase {
+    const char* name;
+    bool withoutMitShm;  // an Xvfb of the test's own, started with -extension MIT-SHM
+};
+
+// A pixel that tells its place apart from its neighbours' in every channel.
+uint32_t patternAt(int x, int y)
+{
+    return (static_cast<uint32_t>(x * 7 + y * 3) & 0xff) << 16 | (static_cast<uint32_t>(x + y * 11) & 0xff) << 8 |
+           (static_cast<uint32_t>(x * 5 ^ y) & 0xff);
+}
+
+// The shared memory segments that this process created and that still exist.
+int ownSharedSegments()
+{
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the header
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+        fields >> key >> id >> perms >> size >> creator;
+        count += creator == ::getpid();
+    }
+    return count;
+}
+
+class PixelPresenterOnX11 : public ::testing::TestWithParam<ServerCase> {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "DISPLAY is unset: the test needs an X server (xvfb-run -a)";
+        ownDisplay_ = display;
+        if (GetParam().withoutMitShm) {
+            server_ = startChild("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                          "-extension", "MIT-SHM"},
+                                 true);
+            std::string number;
+            ASSERT_TRUE(readChildLine(server_, &number, 20s)) << childErrorOutput(server_);
+            ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        }
+        ASSERT_TRUE(glfwInit());
+        display_ = glfwGetX11Display();
+        ASSERT_NE(display_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        glfwTerminate();
+        if (!ownDisplay_.empty())
+            ::setenv("DISPLAY", ownDisplay_.c_str(), 1);
+        if (server_.pid > 0)
+            stopChild(server_);
+    }
+
+    // Paints the pattern into a width × height frame, presents it and reads
+    // the window's top-left back: the first pixel that differs, or "".
+    std::string presentAndReadBack(platform::PixelPresenter& presenter, Window window, int width, int height)
+    {
+        uint32_t* pixels = presenter.frame(width, height);
+        if (!pixels)
+            return "no frame";
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + y * presenter.rowBytes());
+            for (int x = 0; x < width; ++x)
+                row[x] = patternAt(x, y);
+        }
+        presenter.present();
+        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return "no image read back";
+        std::string wrong;
+        for (int y = 0; y < height && wrong.empty(); ++y) {
+            for (int x = 0; x < width && wrong.empty(); ++x) {
+                const unsigned long got = XGetPixel(image, x, y) & 0xffffff;
+                if (got != patternAt(x, y)) {
+                    std::ostringstream where;
+                    where << width << "x" << height << ": column " << x << ", row " << y << " is 0x" << std::hex
+                          << got << ", not 0x" << patternAt(x, y);
+                    wrong = where.str();
+                }
+            }
+        }
+        XDestroyImage(image);
+        return wrong;
+    }
+
+    std::string ownDisplay_;
+    ChildProcess server_;
+    Display* display_ = nullptr;
+};
+
+// A window of the default visual (depth 24), GLFW's without a context as the
+// CPU renderer opens them: the frame lands at its top-left, pixel for pixel,
+// also after the frame changes size; through shared memory exactly where
+// the server has MIT-SHM; and no segment outlives the presenter.
+TEST_P(PixelPresenterOnX11, PutsFramesIntoAWindowOfDepth24)
+{
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(320, 200, "QuendralPresenterTest", nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const Window native = static_cast<Window>(platform::nativeWindowOf(window));
+    EXPECT_EQ(native, glfwGetX11Window(window));
+    {
+        std::unique_ptr<platform::PixelPresenter> presenter = platform::PixelPresenter::create(native);
+        ASSERT_NE(presenter, nullptr);
+        EXPECT_EQ(presenter->frame(0, 10), nullptr);
+        EXPECT_EQ(presentAndReadBack(*presenter, native, 320, 200), "");
+        EXPECT_EQ(presenter->sharesMemory(), !GetParam().withoutMitShm);
+        EXPECT_EQ(presentAndReadBack(*presenter, native, 173, 91), "");
+        EXPECT_GE(presenter->rowBytes(), 173u * 4);
+        EXPECT_EQ(presentAndReadBack(*presenter, native, 320, 200), "");
+    }
+    EXPECT_EQ(ownSharedSegments(), 0) << "a shared memory segment outlived its presenter";
+    glfwDestroyWindow(window);
+}
+
+// A window of a 32-bit TrueColor visual (an ARGB window, as a compositing
+// host may give): the colour lands as it is, and opaque.
+TEST_P(PixelPresenterOnX11, PutsFramesIntoAWindowOfDepth32)
+{
+    XVisualInfo visual {};
+    if (!XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &visual))
+        GTEST_SKIP() << "this X server has no 32-bit TrueColor visual";
+    const Window root = DefaultRootWindow(display_);
+    XSetWindowAttributes attributes {};
+    attributes.colormap = XCreateColormap(display_, root, visual.visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    const Window window = XCreateWindow(display_, root, 0, 0, 200, 150, 0, 32, InputOutput, visual.visual,
+                                        CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    {
+        std::unique_ptr<platform::PixelPresenter> presenter = platform::PixelPresenter::create(window);
+        ASSERT_NE(presenter, nullptr);
+        EXPECT_EQ(presentAndReadBack(*presenter, window, 200, 150), "");
+        XImage* image = XGetImage(display_, window, 0, 0, 1, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(XGetPixel(image, 0, 0) >> 24, 0xffu) << "opaque";
+        XDestroyImage(image);
+    }
+    XDestroyWindow(display_, window);
+    XFreeColormap(display_, attributes.colormap);
+    XSync(display_, False);
+}
+
+// No presenter for a handle that names no window: the X error of the query
+// is caught, and the test process goes on.
+TEST_P(PixelPresenterOnX11, RefusesAWindowThatDoesNotExist)
+{
+    EXPECT_EQ(platform::PixelPresenter::create(0), nullptr);
+    EXPECT_EQ(platform::PixelPresenter::create(0x1fffff0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PixelPresenterOnX11,
+                         ::testing::Values(ServerCase {"WithMitShm", false}, ServerCase {"WithoutMitShm", true}),
+                         [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
