@@ -3,6 +3,7 @@
 // it.  Frames are read back from the windows with XGetImage.
 #include "platform/platform.h"
 #include "support/child_process.h"
+#include "support/pixel_pattern.h"
 
 // Before Xlib, whose macros (None, Bool, ...) would rename its words.
 #include <gtest/gtest.h>
@@ -29,13 +30,6 @@ struct ServerCase {
     const char* name;
     bool withoutMitShm;  // an Xvfb of the test's own, started with -extension MIT-SHM
 };
-
-// A pixel that tells its place apart from its neighbours' in every channel.
-uint32_t patternAt(int x, int y)
-{
-    return (static_cast<uint32_t>(x * 7 + y * 3) & 0xff) << 16 | (static_cast<uint32_t>(x + y * 11) & 0xff) << 8 |
-           (static_cast<uint32_t>(x * 5 ^ y) & 0xff);
-}
 
 // The shared memory segments that this process created and that still exist.
 int ownSharedSegments()
@@ -83,35 +77,18 @@ protected:
             stopChild(server_);
     }
 
-    // Paints the pattern into a width × height frame, presents it and reads
-    // the window's top-left back: the first pixel that differs, or "".
+    // Presents the pattern in a width × height frame and reads the window's
+    // top-left back: the first pixel off the pattern, or "".
     std::string presentAndReadBack(platform::PixelPresenter& presenter, Window window, int width, int height)
     {
-        uint32_t* pixels = presenter.frame(width, height);
-        if (!pixels)
+        if (!presentPattern(presenter, width, height))
             return "no frame";
-        for (int y = 0; y < height; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + y * presenter.rowBytes());
-            for (int x = 0; x < width; ++x)
-                row[x] = patternAt(x, y);
-        }
-        presenter.present();
         XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                   AllPlanes, ZPixmap);
         if (!image)
             return "no image read back";
-        std::string wrong;
-        for (int y = 0; y < height && wrong.empty(); ++y) {
-            for (int x = 0; x < width && wrong.empty(); ++x) {
-                const unsigned long got = XGetPixel(image, x, y) & 0xffffff;
-                if (got != patternAt(x, y)) {
-                    std::ostringstream where;
-                    where << width << "x" << height << ": column " << x << ", row " << y << " is 0x" << std::hex
-                          << got << ", not 0x" << patternAt(x, y);
-                    wrong = where.str();
-                }
-            }
-        }
+        const std::string wrong = firstPixelOffPattern(
+            width, height, [&](int x, int y) { return static_cast<uint32_t>(XGetPixel(image, x, y)); });
         XDestroyImage(image);
         return wrong;
     }
