@@ -1,6 +1,7 @@
 // The X11 back end of PixelPresenter on real X servers: the test's own
-// display, which has MIT-SHM, and an Xvfb of the test's own started without
-// it.  Frames are read back from the windows with XGetImage.
+// display, which has MIT-SHM; an Xvfb of the test's own started without it;
+// and one with it that runs as another user and so cannot attach our
+// segments.  Frames are read back from the windows with XGetImage.
 #include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/pixel_pattern.h"
@@ -21,14 +22,23 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// The X server a case runs on.
+enum class Server {
+    Own,            // the test's display, with MIT-SHM
+    WithoutMitShm,  // an Xvfb of the test's own, started with -extension MIT-SHM
+    OtherUser       // an Xvfb of the test's own with MIT-SHM, run by another user, which
+                    // cannot attach our segments, as a server on another machine cannot
+};
+
 struct ServerCase {
     const char* name;
-    bool withoutMitShm;  // an Xvfb of the test's own, started with -extension MIT-SHM
+    Server server;
 };
 
 // The shared memory segments that this process created and that still exist.
@@ -55,10 +65,19 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "DISPLAY is unset: the test needs an X server (xvfb-run -a)";
         ownDisplay_ = display;
-        if (GetParam().withoutMitShm) {
-            server_ = startChild("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                                          "-extension", "MIT-SHM"},
-                                 true);
+        const std::vector<std::string> xvfb = {"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        std::vector<std::string> command;
+        if (GetParam().server == Server::WithoutMitShm) {
+            command = xvfb;
+            command.insert(command.end(), {"-extension", "MIT-SHM"});
+        } else if (GetParam().server == Server::OtherUser) {
+            if (::getuid() != 0)
+                GTEST_SKIP() << "starting a server as another user needs root";
+            command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            command.insert(command.end(), xvfb.begin(), xvfb.end());
+        }
+        if (!command.empty()) {
+            server_ = startChild(command[0], std::vector<std::string>(command.begin() + 1, command.end()), true);
             std::string number;
             ASSERT_TRUE(readChildLine(server_, &number, 20s)) << childErrorOutput(server_);
             ::setenv("DISPLAY", (":" + number).c_str(), 1);
@@ -101,7 +120,8 @@ protected:
 // A window of the default visual (depth 24), GLFW's without a context as the
 // CPU renderer opens them: the frame lands at its top-left, pixel for pixel,
 // also after the frame changes size; through shared memory exactly where
-// the server has MIT-SHM; and no segment outlives the presenter.
+// the server has MIT-SHM and can attach our segment (a refused attach falls
+// back quietly); and no segment outlives the presenter.
 TEST_P(PixelPresenterOnX11, PutsFramesIntoAWindowOfDepth24)
 {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
@@ -115,7 +135,7 @@ TEST_P(PixelPresenterOnX11, PutsFramesIntoAWindowOfDepth24)
         ASSERT_NE(presenter, nullptr);
         EXPECT_EQ(presenter->frame(0, 10), nullptr);
         EXPECT_EQ(presentAndReadBack(*presenter, native, 320, 200), "");
-        EXPECT_EQ(presenter->sharesMemory(), !GetParam().withoutMitShm);
+        EXPECT_EQ(presenter->sharesMemory(), GetParam().server == Server::Own);
         EXPECT_EQ(presentAndReadBack(*presenter, native, 173, 91), "");
         EXPECT_GE(presenter->rowBytes(), 173u * 4);
         EXPECT_EQ(presentAndReadBack(*presenter, native, 320, 200), "");
@@ -163,7 +183,9 @@ TEST_P(PixelPresenterOnX11, RefusesAWindowThatDoesNotExist)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PixelPresenterOnX11,
-                         ::testing::Values(ServerCase {"WithMitShm", false}, ServerCase {"WithoutMitShm", true}),
+                         ::testing::Values(ServerCase {"WithMitShm", Server::Own},
+                                           ServerCase {"WithoutMitShm", Server::WithoutMitShm},
+                                           ServerCase {"MitShmOfAnotherUser", Server::OtherUser}),
                          [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
