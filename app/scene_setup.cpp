@@ -65,8 +65,9 @@ void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertex
         programs.addProgram(name, vertexResourceId, fragmentResourceIds);
     if (!failure)
         return;
-    reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader ? Failure::VertexShaderCompile
-                                                                             : Failure::FragmentShaderCompile,
+    reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader     ? Failure::VertexShaderCompile
+                  : failure->stage == ProgramBuildFailure::Stage::FragmentShader ? Failure::FragmentShaderCompile
+                                                                                 : Failure::ProgramLink,
                   failure->log.c_str());
 }
 

@@ -1,9 +1,10 @@
 // The two-pass path on the platform's real OpenGL (Mesa's llvmpipe natively,
 // Wine's OpenGL over it in the cross build): the context offers it, and its
-// frame is the single pass's.
+// frame is the single pass's, and the CPU renderer's.
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
 #include "gl/gl_api.h"
+#include "render/cpu_plasma.h"
 #include "scene/view_state.h"
 #include "support/gl_context.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -50,6 +53,52 @@ TEST(TwoPassOnThisPlatform, IsChosenAndDrawsTheSinglePassPicture)
     for (size_t i = 0; i < single.size(); ++i)
         worst = std::max(worst, std::abs(int(single[i]) - int(passes[i])));
     EXPECT_LE(worst, 1);
+}
+
+// The CPU renderer paints the picture that the two passes draw on this
+// platform's OpenGL: every channel of every pixel, seams included, within
+// the 2/255 that the pixel tests allow OpenGL against the CPU twin.
+TEST(TwoPassOnThisPlatform, DrawsTheCpuRenderersPicture)
+{
+    QUENDRAL_SKIP_WITHOUT_DISPLAY();
+    ASSERT_TRUE(glfwInit());
+    struct Size {
+        int width;
+        int height;
+    };
+    for (Size size : {Size {1920, 1080}, Size {152, 112}, Size {600, 1000}, Size {1001, 599}}) {
+        for (float time : {0.0f, 3.7f, 123.25f}) {
+            bool twoPass = false;
+            const std::vector<unsigned char> drawn = drawnFrame(size.width, size.height, time, false, &twoPass);
+            ASSERT_TRUE(twoPass);
+            ASSERT_EQ(drawn.size(), static_cast<size_t>(size.width) * size.height * 4);
+            CpuPlasma plasma;
+            std::vector<uint32_t> painted(static_cast<size_t>(size.width) * size.height);
+            plasma.paint(size.width, size.height, time, painted.data(), static_cast<size_t>(size.width) * 4);
+            int worst = 0;
+            size_t worstAt = 0;
+            for (int row = 0; row < size.height; ++row) {
+                // OpenGL reads rows from the bottom, the CPU renderer paints them from the top.
+                const unsigned char* glRow = &drawn[static_cast<size_t>(size.height - 1 - row) * size.width * 4];
+                const uint32_t* cpuRow = &painted[static_cast<size_t>(row) * size.width];
+                for (int x = 0; x < size.width; ++x) {
+                    for (int k = 0; k < 3; ++k) {
+                        const int cpu = static_cast<int>((cpuRow[x] >> (16 - 8 * k)) & 0xff);
+                        const int difference = std::abs(cpu - int(glRow[x * 4 + k]));
+                        if (difference > worst) {
+                            worst = difference;
+                            worstAt = static_cast<size_t>(row) * size.width + x;
+                        }
+                    }
+                }
+            }
+            EXPECT_LE(worst, 2) << size.width << "x" << size.height << " at " << time << " s: column "
+                                << worstAt % size.width << ", row " << worstAt / size.width << " differs by "
+                                << worst << "/255";
+            std::printf("%dx%d at %g s: CPU and two passes differ by at most %d/255\n", size.width, size.height,
+                        time, worst);
+        }
+    }
 }
 
 }  // namespace
