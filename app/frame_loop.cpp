@@ -1,11 +1,12 @@
 #include "app/frame_loop.h"
 
 #include "app/command_line.h"
+#include "app/cpu_renderer.h"
+#include "app/failure.h"
 #include "app/gl_renderer.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
-#include "gl/gpu_reset_watch.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
@@ -133,10 +134,22 @@ void updateFrame()
 
 void runFrameLoop()
 {
-    setupScene();
-    chooseRenderPath(commandLine->singlePass);
-    for (Output* output : saverApp->outputs)
-        output->renderer = new GlRenderer(output->window);
+    if (saverApp->drawsWithCpu) {
+        // The processor paints without the OpenGL scene: the frame clock's
+        // view state is all it needs of it.
+        viewState = new ViewState(0);
+        for (Output* output : saverApp->outputs) {
+            output->renderer = CpuRenderer::create(output->window);
+            // A window whose visual takes no such pixels: none of ours will.
+            if (!output->renderer)
+                reportFailure(Failure::NoWindow);
+        }
+    } else {
+        setupScene();
+        chooseRenderPath(commandLine->singlePass);
+        for (Output* output : saverApp->outputs)
+            output->renderer = new GlRenderer(output->window);
+    }
     runOutputs(saverApp->outputs, saverApp->preview, commandLine->frameDelayMicroseconds);
 }
 
@@ -169,7 +182,6 @@ void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment
     if (order.empty())
         return;
 
-    const GpuResetWatch gpuReset;
     // The host's -delay is the least time between frames: it slows the
     // pacing below the display's rate, never speeds it up.
     FramePacer pacer(refreshRateOf(order.back()->window), frameDelayMicroseconds / 1e6);
@@ -203,7 +215,8 @@ void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment
             break;
         // After a GPU reset every frame would draw nothing, unseen: end as
         // after a key press, and the system starts the saver again later.
-        if (gpuReset.contextLost())
+        // A reset loses every context: the primary's, current now, tells.
+        if (order.back()->renderer->lost())
             break;
     } while (running);
 }

@@ -14,3 +14,8 @@ void GlRenderer::present()
 {
     glfwSwapBuffers(window_);
 }
+
+bool GlRenderer::lost() const
+{
+    return resetWatch_.contextLost();
+}

@@ -20,6 +20,10 @@ public:
 
     // Shows the frame drawn last.
     virtual void present() = 0;
+
+    // True once what it draws with has been lost for good (an OpenGL
+    // context lost to a GPU reset): nothing it draws will be seen.
+    virtual bool lost() const { return false; }
 };
 
 struct Output {

@@ -65,9 +65,15 @@ void installMonitorWindowCallbacks(GLFWwindow* window)
 }
 
 // The state that every context of the program starts with: no culling
-// (only its mode is set), no smoothing, `swapInterval` retraces per swap.
+// (only its mode is set), no smoothing, `swapInterval` retraces per swap;
+// -1 for a window without a context, which only gets its pointer hidden.
 void setFixedGlStateOf(GLFWwindow* window, int swapInterval, bool hideCursor)
 {
+    if (swapInterval < 0) {
+        if (hideCursor)
+            glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+        return;
+    }
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_MULTISAMPLE);
@@ -208,7 +214,7 @@ bool focusLeftTheOutputs()
 // ---------------------------------------------------------------------------
 
 SaverApp::SaverApp(CommandLine* commandLine)
-    : window(nullptr), commandLine(commandLine), preview(nullptr)
+    : window(nullptr), commandLine(commandLine), preview(nullptr), drawsWithCpu(false)
 {
     initLibrary();
     chooseWindowSize();
@@ -250,9 +256,31 @@ void SaverApp::chooseWindowSize()
         reportFailure(Failure::NoDrawingArea);
 }
 
+bool SaverApp::chooseCpuRenderer() const
+{
+    switch (commandLine->renderer) {
+    case RendererChoice::Cpu:
+        return true;
+    case RendererChoice::Gl:
+        return false;
+    case RendererChoice::Automatic:
+        break;
+    }
+    // Where there is no OpenGL the attempt fails, and that is no failure of
+    // the saver's: its reasons are not shown.
+    glfwSetErrorCallback(nullptr);
+    const GlOffer offer = probeGlOffer();
+    glfwSetErrorCallback(onGlfwError);
+    // The plasma's fragment shader needs OpenGL 3.0 (GLSL 1.30); the loader
+    // says -1 below it.
+    return !offer.context || offer.loaderResult < 0 || offer.softwareRasteriser;
+}
+
 void SaverApp::openWindow()
 {
+    drawsWithCpu = chooseCpuRenderer();
     GlWindowRequest request;
+    request.withContext = !drawsWithCpu;
     if (commandLine->mode == Preview) {
         request.kind = GlWindowKind::Preview;
         request.host = commandLine->windowHandle;
@@ -289,7 +317,7 @@ void SaverApp::setFixedGlState()
 {
     // A host's window keeps the host's pointer: a locker hides it itself,
     // a settings dialog shows it over its preview.
-    setFixedGlStateOf(window, 1, !commandLine->hostControlled);
+    setFixedGlStateOf(window, drawsWithCpu ? -1 : 1, !commandLine->hostControlled);
 }
 
 void SaverApp::coverOtherMonitors()
@@ -301,7 +329,8 @@ void SaverApp::coverOtherMonitors()
         if (monitors[i] != primaryMonitor)
             openMonitorWindow(monitors[i]);
     }
-    glfwMakeContextCurrent(window);
+    if (!drawsWithCpu)
+        glfwMakeContextCurrent(window);
     // Each window's focus callback came after the window: Windows gives a
     // new full-screen window the focus before GLFW returns it.  From here on
     // the callbacks follow the focus as it stands now.
@@ -334,7 +363,8 @@ void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
     // The primary window keeps the focus; the others share its programs
     // and buffers.
     request.takeFocus = false;
-    request.share = window;
+    request.withContext = !drawsWithCpu;
+    request.share = drawsWithCpu ? nullptr : window;
     // A monitor without a window is left as it is, without a message: the
     // saver goes on on the others.
     glfwSetErrorCallback(nullptr);
@@ -344,7 +374,7 @@ void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
         return;
     // Only the primary window's swap waits for the retrace: swaps that each
     // waited would divide the rate among the monitors.
-    setFixedGlStateOf(opened.window, 0, true);
+    setFixedGlStateOf(opened.window, drawsWithCpu ? -1 : 0, true);
 
     Output* output = new Output();
     output->window = opened.window;

@@ -22,7 +22,11 @@ class SaverApp {
 public:
     // Initialises GLFW, chooses the window size, opens the full-screen window
     // on the primary monitor (or attaches to the preview window) with its
-    // callbacks, icon and GL entry points, and sets the fixed GL state.  In
+    // callbacks, icon and GL entry points, and sets the fixed GL state.  Where
+    // no OpenGL context that can draw the plasma (OpenGL 3.0) can be had, or
+    // where OpenGL draws on the processor, and with "--renderer cpu", the
+    // windows are opened without a context for the CPU renderer instead,
+    // without a message about the OpenGL that was not there.  In
     // the full-screen modes it then covers every other monitor with a window
     // of its own and lets the display sleep.  When no primary window can be
     // had it shows why and ends the process with exit code 0; it never
@@ -38,8 +42,12 @@ public:
     // Where frames are drawn: the primary window first, then one window on
     // each other monitor in the full-screen modes.
     std::vector<Output*> outputs;
+    // True when the processor paints the frames (the windows then have no
+    // OpenGL context); false when OpenGL draws them.
+    bool drawsWithCpu;
 
 private:
+    bool chooseCpuRenderer() const;
     void initLibrary();
     void chooseWindowSize();
     void openWindow();
