@@ -77,19 +77,6 @@ bool fileExists(const std::string& path)
     return ::access(path.c_str(), R_OK) == 0;
 }
 
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // ---------------------------------------------------------------------------
 // Pictures
 // ---------------------------------------------------------------------------
