@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,17 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The 1920 x 1080 primary is not the leftmost: a 1280 x 720 monitor lies
-// left of it, a portrait one right of it.  Three refresh rates.
-const DeskMonitor kPrimary {1280, 0, 1920, 1080, 60, true};
-const DeskMonitor kLeft {0, 0, 1280, 720, 75, false};
-const DeskMonitor kPortrait {3200, 0, 720, 1280, 50, false};
-const std::vector<DeskMonitor> kDesk {kPrimary, kLeft, kPortrait};
-
-// Frames of the monitors drawn at the same time may still be caught a frame
-// or two apart by one capture.
-constexpr float kFrameTimeSpread = 0.05f;
 
 // The colour of a window left on a monitor before the program starts.
 constexpr unsigned long kLeftWindowColour = 0xff00ff;
@@ -54,60 +41,10 @@ long pixelsOfColour(const ScreenPicture& picture, unsigned long rgb)
     return count;
 }
 
-// ---------------------------------------------------------------------------
-// The desk: one X server for every test of this program
-// ---------------------------------------------------------------------------
-
-class MultiMonitorTest : public ::testing::Test {
+class MultiMonitorTest : public DeskTest {
 protected:
-    static DummyXorg& server()
-    {
-        static std::unique_ptr<DummyXorg> xorg = std::make_unique<DummyXorg>();
-        return *xorg;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(server().isRunning()) << "Xorg with the dummy driver did not start:\n" << server().log();
-        ASSERT_TRUE(server().layOut(kDesk));
-        screen = std::make_unique<X11Screen>();
-        ASSERT_TRUE(screen->isOpen());
-        ASSERT_EQ(screen->width(), 3920);
-        ASSERT_EQ(screen->height(), 1280);
-        runCommand("xset r off");
-        runCommand("xdotool mousemove 1500 500");
-    }
-
-    void TearDown() override
-    {
-        for (ChildProcess& process : started)
-            stopChild(process);
-    }
-
-    ChildProcess& launch(const std::vector<std::string>& args)
-    {
-        started.push_back(startChild(QUENDRAL_PROGRAM_PATH, args));
-        EXPECT_GT(started.back().pid, 0);
-        return started.back();
-    }
-
-    // Waits until the program shows its primary window, then for a few
-    // frames.
-    bool waitForSaver(const ChildProcess& saver)
-    {
-        const X11Window window = screen->waitForTopLevel("QuendralScreensaver", 30s, [&] {
-            return waitForChild(saver, 0ms) != -1;
-        });
-        if (!window) {
-            ADD_FAILURE() << "no window appeared: " << childErrorOutput(saver);
-            return false;
-        }
-        std::this_thread::sleep_for(1000ms);
-        return true;
-    }
-
-    std::unique_ptr<X11Screen> screen;
-    std::deque<ChildProcess> started;  // stays put while tests hold references
+    ChildProcess& launch(const std::vector<std::string>& args) { return DeskTest::launch(QUENDRAL_PROGRAM_PATH, args); }
+    bool waitForSaver(const ChildProcess& saver) { return DeskTest::waitForSaver(saver, 30s, 1000ms); }
 };
 
 // ---------------------------------------------------------------------------
@@ -117,7 +54,7 @@ protected:
 TEST_F(MultiMonitorTest, EveryMonitorShowsThePlasmaForItsOwnSize)
 {
     // Another program's window on each monitor but the primary.
-    for (const DeskMonitor& monitor : {kLeft, kPortrait})
+    for (const DeskMonitor& monitor : {kDeskLeft, kDeskPortrait})
         ASSERT_NE(screen->showPlainWindow(monitor.x + 40, monitor.y + 40, monitor.width / 2, monitor.height / 2,
                                           kLeftWindowColour),
                   0u);
@@ -127,7 +64,7 @@ TEST_F(MultiMonitorTest, EveryMonitorShowsThePlasmaForItsOwnSize)
     const ChildProcess& saver = launch({"/s"});
     ASSERT_TRUE(waitForSaver(saver));
 
-    EXPECT_TRUE(everyMonitorShowsPlasma(*screen, kDesk, kFrameTimeSpread));
+    EXPECT_TRUE(everyMonitorShowsPlasma(*screen, kDesk, kDeskFrameTimeSpread));
     const ScreenPicture shot = screen->grabAll();
     for (const DeskMonitor& monitor : kDesk)
         EXPECT_EQ(pixelsOfColour(cropPicture(shot, monitor.x, monitor.y, monitor.width, monitor.height),
@@ -160,7 +97,8 @@ TEST_P(DeskInput, EndsTheProgramOnlyOnKeysAndButtons)
 
 INSTANTIATE_TEST_SUITE_P(
     Monitors, DeskInput,
-    ::testing::Values(DeskInputCase {"KeyOverTheLeftMonitor", "mousemove 600 300 key a", true},
+    ::testing::Values(DeskInputCase {"KeyOverThePrimary", "mousemove 2200 500 key a", true},
+                      DeskInputCase {"KeyOverTheLeftMonitor", "mousemove 600 300 key a", true},
                       DeskInputCase {"ButtonOnThePortraitMonitor", "mousemove 3500 900 click 1", true},
                       DeskInputCase {"ButtonOnTheLeftMonitor", "mousemove 200 600 click 3", true},
                       DeskInputCase {"MovementAcrossEveryMonitor",
@@ -186,9 +124,9 @@ TEST_P(DisplayChange, EndsTheProgramWithZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DisplayChange,
-    ::testing::Values(DisplayChangeCase {"PortraitMonitorSwitchedOff", {kPrimary, kLeft}},
+    ::testing::Values(DisplayChangeCase {"PortraitMonitorSwitchedOff", {kDeskPrimary, kDeskLeft}},
                       DisplayChangeCase {"FourthMonitorSwitchedOn",
-                                         {kPrimary, kLeft, kPortrait, DeskMonitor {1280, 1080, 1024, 768, 60, false}}}),
+                                         {kDeskPrimary, kDeskLeft, kDeskPortrait, DeskMonitor {1280, 1080, 1024, 768, 60, false}}}),
     [](const ::testing::TestParamInfo<DisplayChangeCase>& info) { return std::string(info.param.name); });
 
 // GLFW's full-screen windows switch the X screen saver off (a timeout of 0)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -138,4 +139,49 @@ ScreenPicture cropPicture(const ScreenPicture& picture, int x, int y, int width,
             result = ::testing::AssertionFailure() << "capture " << attempt + 1 << ":" << faults.str();
     }
     return result;
+}
+
+DummyXorg& DeskTest::server()
+{
+    static std::unique_ptr<DummyXorg> xorg = std::make_unique<DummyXorg>();
+    return *xorg;
+}
+
+void DeskTest::SetUp()
+{
+    ASSERT_TRUE(server().isRunning()) << "Xorg with the dummy driver did not start:\n" << server().log();
+    ASSERT_TRUE(server().layOut(kDesk));
+    screen = std::make_unique<X11Screen>();
+    ASSERT_TRUE(screen->isOpen());
+    ASSERT_EQ(screen->width(), kDeskWidth);
+    ASSERT_EQ(screen->height(), kDeskHeight);
+    // Held keys must not repeat; the pointer starts over the primary.
+    runCommand("xset r off");
+    runCommand("xdotool mousemove 1500 500");
+}
+
+void DeskTest::TearDown()
+{
+    for (ChildProcess& process : started)
+        stopChild(process);
+}
+
+ChildProcess& DeskTest::launch(const std::string& program, const std::vector<std::string>& args)
+{
+    started.push_back(startChild(program, args));
+    EXPECT_GT(started.back().pid, 0) << "cannot start " << program;
+    return started.back();
+}
+
+bool DeskTest::waitForSaver(const ChildProcess& saver, std::chrono::milliseconds limit,
+                            std::chrono::milliseconds settle)
+{
+    const X11Window window =
+        screen->waitForTopLevel("QuendralScreensaver", limit, [&] { return waitForChild(saver, 0ms) != -1; });
+    if (!window) {
+        ADD_FAILURE() << "no window appeared: " << childErrorOutput(saver);
+        return false;
+    }
+    std::this_thread::sleep_for(settle);
+    return true;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,20 @@ struct DeskMonitor {
     int rate = 60;
     bool primary = false;
 };
+
+// The desk the tests use: the 1920 x 1080 primary is not the leftmost, a
+// 1280 x 720 monitor lies left of it and a portrait one right of it, each
+// at its own refresh rate.
+inline const DeskMonitor kDeskPrimary {1280, 0, 1920, 1080, 60, true};
+inline const DeskMonitor kDeskLeft {0, 0, 1280, 720, 75, false};
+inline const DeskMonitor kDeskPortrait {3200, 0, 720, 1280, 50, false};
+inline const std::vector<DeskMonitor> kDesk {kDeskPrimary, kDeskLeft, kDeskPortrait};
+constexpr int kDeskWidth = 3920;
+constexpr int kDeskHeight = 1280;
+
+// Frames of the monitors drawn at the same time may still be caught a frame
+// or two apart by one capture.
+constexpr float kDeskFrameTimeSpread = 0.05f;
 
 class DummyXorg {
 public:
@@ -62,3 +79,24 @@ ScreenPicture cropPicture(const ScreenPicture& picture, int x, int y, int width,
 // three must fit.
 ::testing::AssertionResult everyMonitorShowsPlasma(const X11Screen& screen, const std::vector<DeskMonitor>& monitors,
                                                    float frameTimeSpread);
+
+// The fixture of the tests on the desk: one X server for every test of the
+// program, laid out as kDesk before each test; the programs a test starts
+// are killed after it.
+class DeskTest : public ::testing::Test {
+protected:
+    static DummyXorg& server();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts `program` with `args` and keeps it for TearDown.
+    ChildProcess& launch(const std::string& program, const std::vector<std::string>& args);
+
+    // Waits up to `limit` for the saver's primary window, then `settle` for
+    // a few frames.  False (and a failure) when none appears.
+    bool waitForSaver(const ChildProcess& saver, std::chrono::milliseconds limit, std::chrono::milliseconds settle);
+
+    std::unique_ptr<X11Screen> screen;
+    std::deque<ChildProcess> started;  // stays put while tests hold references
+};
