@@ -35,9 +35,10 @@ inline const std::vector<DeskMonitor> kDesk {kDeskPrimary, kDeskLeft, kDeskPortr
 constexpr int kDeskWidth = 3920;
 constexpr int kDeskHeight = 1280;
 
-// Frames of the monitors drawn at the same time may still be caught a frame
-// or two apart by one capture.
-constexpr float kDeskFrameTimeSpread = 0.05f;
+// The monitors' windows are presented one after another: one capture may
+// catch them a frame apart, and Mesa's software renderer on a busy machine
+// may draw no more than ten frames a second.
+constexpr float kDeskFrameTimeSpread = 0.1f;
 
 class DummyXorg {
 public:
