@@ -122,11 +122,14 @@ TEST_P(DisplayChange, EndsTheProgramWithZero)
     EXPECT_TRUE(exitedWithZero(status)) << c.name << " (status " << status << "): " << childErrorOutput(saver);
 }
 
+// A fourth monitor below the primary.
+const DeskMonitor kBelowThePrimary {1280, 1080, 1024, 768, 60, false};
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DisplayChange,
     ::testing::Values(DisplayChangeCase {"PortraitMonitorSwitchedOff", {kDeskPrimary, kDeskLeft}},
                       DisplayChangeCase {"FourthMonitorSwitchedOn",
-                                         {kDeskPrimary, kDeskLeft, kDeskPortrait, DeskMonitor {1280, 1080, 1024, 768, 60, false}}}),
+                                         {kDeskPrimary, kDeskLeft, kDeskPortrait, kBelowThePrimary}}),
     [](const ::testing::TestParamInfo<DisplayChangeCase>& info) { return std::string(info.param.name); });
 
 // GLFW's full-screen windows switch the X screen saver off (a timeout of 0)
