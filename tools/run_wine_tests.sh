@@ -71,9 +71,10 @@ cd "$build"
 ctest --output-on-failure --no-tests=error --timeout 600 "$@"
 [ $# -eq 0 ] || exit 0
 
-# The .scr and the host dialog, started with wine by a native test that
-# looks at the X screen.
+# The .scr and the host dialog, started with wine by native tests that look
+# at the X screen: this display, and a desk of several monitors on an Xorg
+# of their own.
 cd "$root"
-quendral_build linux wine_program_tests
+quendral_build linux wine_program_tests wine_multi_monitor_tests
 QUENDRAL_WINDOWS_BUILD="$build" \
   ctest --test-dir "$root/build/linux" --output-on-failure --no-tests=error --timeout 900 -L wine

@@ -14,6 +14,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 dpkg-dev zip unzip
   xscreensaver xscreensaver-gl libxml2-utils desktop-file-utils man-db
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 missing=()
