@@ -51,7 +51,11 @@ protected:
 // Tests
 // ---------------------------------------------------------------------------
 
-TEST_F(MultiMonitorTest, EveryMonitorShowsThePlasmaForItsOwnSize)
+// Both renderers: the one chosen here (the processor's, on llvmpipe) and
+// OpenGL's, whose windows share one context's programs and buffers.
+class EveryMonitor : public MultiMonitorTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(EveryMonitor, ShowsThePlasmaForItsOwnSize)
 {
     // Another program's window on each monitor but the primary.
     for (const DeskMonitor& monitor : {kDeskLeft, kDeskPortrait})
@@ -61,7 +65,7 @@ TEST_F(MultiMonitorTest, EveryMonitorShowsThePlasmaForItsOwnSize)
     std::this_thread::sleep_for(200ms);
     ASSERT_GT(pixelsOfColour(screen->grabAll(), kLeftWindowColour), 0) << "the plain windows are not shown";
 
-    const ChildProcess& saver = launch({"/s"});
+    const ChildProcess& saver = launch(GetParam());
     ASSERT_TRUE(waitForSaver(saver));
 
     EXPECT_TRUE(everyMonitorShowsPlasma(*screen, kDesk, kDeskFrameTimeSpread));
@@ -73,6 +77,13 @@ TEST_F(MultiMonitorTest, EveryMonitorShowsThePlasmaForItsOwnSize)
             << "the window left on the " << monitor.width << " x " << monitor.height << " monitor shows";
     EXPECT_EQ(waitForChild(saver, 0ms), -1) << "still running";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EveryMonitor,
+                         ::testing::Values(std::vector<std::string> {"/s"},
+                                           std::vector<std::string> {"/s", "--renderer", "gl"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.param.size() == 1 ? std::string("Chosen") : std::string("OpenGl");
+                         });
 
 struct DeskInputCase {
     const char* name;
