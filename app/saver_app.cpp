@@ -65,23 +65,16 @@ void installMonitorWindowCallbacks(GLFWwindow* window)
 }
 
 // The state that every context of the program starts with: no culling
-// (only its mode is set), no smoothing, `swapInterval` retraces per swap;
-// -1 for a window without a context, which only gets its pointer hidden.
-void setFixedGlStateOf(GLFWwindow* window, int swapInterval, bool hideCursor)
+// (only its mode is set), no smoothing, `swapInterval` retraces per swap.
+// Needs the window's context current.
+void setFixedGlStateOf(int swapInterval)
 {
-    if (swapInterval < 0) {
-        if (hideCursor)
-            glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
-        return;
-    }
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_MULTISAMPLE);
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);
     glfwSwapInterval(swapInterval);
-    if (hideCursor)
-        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }
 
 // What the focus callbacks have seen: the saver's windows that have the
@@ -256,9 +249,9 @@ void SaverApp::chooseWindowSize()
         reportFailure(Failure::NoDrawingArea);
 }
 
-bool SaverApp::chooseCpuRenderer() const
+bool cpuRendererFor(RendererChoice choice, GlOffer (*probe)())
 {
-    switch (commandLine->renderer) {
+    switch (choice) {
     case RendererChoice::Cpu:
         return true;
     case RendererChoice::Gl:
@@ -269,7 +262,7 @@ bool SaverApp::chooseCpuRenderer() const
     // Where there is no OpenGL the attempt fails, and that is no failure of
     // the saver's: its reasons are not shown.
     glfwSetErrorCallback(nullptr);
-    const GlOffer offer = probeGlOffer();
+    const GlOffer offer = probe();
     glfwSetErrorCallback(onGlfwError);
     // The plasma's fragment shader needs OpenGL 3.0 (GLSL 1.30); the loader
     // says -1 below it.
@@ -278,7 +271,7 @@ bool SaverApp::chooseCpuRenderer() const
 
 void SaverApp::openWindow()
 {
-    drawsWithCpu = chooseCpuRenderer();
+    drawsWithCpu = cpuRendererFor(commandLine->renderer, probeGlOffer);
     GlWindowRequest request;
     request.withContext = !drawsWithCpu;
     if (commandLine->mode == Preview) {
@@ -315,9 +308,12 @@ void SaverApp::openWindow()
 
 void SaverApp::setFixedGlState()
 {
+    if (!drawsWithCpu)
+        setFixedGlStateOf(1);
     // A host's window keeps the host's pointer: a locker hides it itself,
     // a settings dialog shows it over its preview.
-    setFixedGlStateOf(window, drawsWithCpu ? -1 : 1, !commandLine->hostControlled);
+    if (!commandLine->hostControlled)
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }
 
 void SaverApp::coverOtherMonitors()
@@ -374,7 +370,9 @@ void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
         return;
     // Only the primary window's swap waits for the retrace: swaps that each
     // waited would divide the rate among the monitors.
-    setFixedGlStateOf(opened.window, drawsWithCpu ? -1 : 0, true);
+    if (!drawsWithCpu)
+        setFixedGlStateOf(0);
+    glfwSetInputMode(opened.window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 
     Output* output = new Output();
     output->window = opened.window;

@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/output.h"
+#include "gl/gl_window.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -47,7 +48,6 @@ public:
     bool drawsWithCpu;
 
 private:
-    bool chooseCpuRenderer() const;
     void initLibrary();
     void chooseWindowSize();
     void openWindow();
@@ -95,6 +95,13 @@ void onOutputFocus(GLFWwindow* window, int focused);
 // longer match the monitors, so the process ends with exit code 0, as
 // Windows' own savers do; the system starts the saver again later.
 void onMonitorChange(GLFWmonitor* monitor, int event);
+
+// Whether the CPU renderer draws, for the renderer asked for on the command
+// line: where none was asked for, the CPU renderer unless `probe` finds an
+// OpenGL context of 3.0 or later that does not rasterise on the processor.
+// The probe runs only then, with GLFW's error callback silenced: where
+// there is no OpenGL its errors are expected.
+bool cpuRendererFor(RendererChoice choice, GlOffer (*probe)());
 
 // True, once, when the focus has gone from the saver's windows to a window
 // that is not theirs since the last call.  The focus moving from one of the

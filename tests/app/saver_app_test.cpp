@@ -139,3 +139,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase {"LeavesAfterMovingAmongThem",
                                  {{{{0, 0}, {2, 1}}, false}, {{{2, 0}}, false}, {{}, true}}}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
+// Which renderer draws: the one asked for, else the CPU renderer unless
+// OpenGL offers a context of 3.0 or later that draws on a GPU.  The probe of
+// OpenGL runs only when nothing was asked for.
+namespace {
+
+int probes = 0;
+GlOffer offered;
+
+GlOffer countedProbe()
+{
+    ++probes;
+    return offered;
+}
+
+}  // namespace
+
+TEST(RendererChoiceTest, TheCpuDrawsUnlessOpenGlCanDrawThePlasmaOnAGpu)
+{
+    const GlOffer none {};
+    const GlOffer gpu {true, 0, false};
+    const GlOffer software {true, 0, true};
+    const GlOffer below3 {true, -1, false};
+    const struct {
+        const char* name;
+        RendererChoice choice;
+        GlOffer offer;
+        bool cpu;
+        int probes;
+    } cases[] = {
+        {"no OpenGL", RendererChoice::Automatic, none, true, 1},
+        {"a GPU", RendererChoice::Automatic, gpu, false, 1},
+        {"llvmpipe", RendererChoice::Automatic, software, true, 1},
+        {"OpenGL 2.1", RendererChoice::Automatic, below3, true, 1},
+        {"--renderer cpu on a GPU", RendererChoice::Cpu, gpu, true, 0},
+        {"--renderer gl on llvmpipe", RendererChoice::Gl, software, false, 0},
+        {"--renderer gl without OpenGL", RendererChoice::Gl, none, false, 0},
+    };
+    for (const auto& c : cases) {
+        probes = 0;
+        offered = c.offer;
+        EXPECT_EQ(cpuRendererFor(c.choice, countedProbe), c.cpu) << c.name;
+        EXPECT_EQ(probes, c.probes) << c.name;
+    }
+}
