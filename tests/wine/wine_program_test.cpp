@@ -465,7 +465,9 @@ TEST_F(WineProgramTest, LeavesNoDisplayOrSystemRequiredInForce)
 TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
 {
     ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
-    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s"});
+    // OpenGL draws because it is asked to: by itself the saver would paint
+    // with the processor on Wine's llvmpipe, and compile nothing.
+    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s", "--renderer", "gl"});
     const X11Window window = waitForWindow("QuendralScreensaver", saver);
     ASSERT_NE(window, 0u);
 
@@ -570,9 +572,12 @@ TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
 // The preview in the host dialog
 // ---------------------------------------------------------------------------
 
+// OpenGL draws the frames here, because it is asked to: the test reads them
+// from Wine's off-screen GL surface.  Of the CPU renderer's GDI drawing into
+// a window whose parent is another process's, Wine shows nothing at all.
 TEST_F(WineProgramTest, PreviewDrawsIntoTheAreaFollowsItsSizeAndEndsWhenDisabled)
 {
-    ChildProcess& host = startHost({"drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
+    ChildProcess& host = startHost({"saver-args=--renderer gl", "drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
                                     "disable", "exit=15000"});
     std::string owner;
     const Rect area = hostRect(host, "area");
