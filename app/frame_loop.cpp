@@ -79,11 +79,12 @@ int refreshRateAt(const std::vector<MonitorRefresh>& monitors, int x, int y)
             break;
         }
     }
-    return under->refreshRate > 0 ? under->refreshRate : kUnknownRefreshRate;
+    return under->refreshRate >= kLowestRefreshRate ? under->refreshRate : kUnknownRefreshRate;
 }
 
 FramePacer::FramePacer(int refreshRate, double leastInterval)
-    : minimumInterval_(std::max(1.0 / ((refreshRate > 0 ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
+    : minimumInterval_(
+          std::max(1.0 / ((refreshRate >= kLowestRefreshRate ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
 {
 }
 
