@@ -80,16 +80,24 @@ GLint location(const char* programName, const char* name)
 
 // The cells a screen of this size shows.  The picture is 10 units high and
 // centred across; a pixel belongs to the cell nearest its point, in quarter
-// units.  One cell of margin on each side covers any rounding.
-void chooseCells(int width, int height, int& columns, int& rows)
+// units.  One cell of margin on each side covers any rounding.  False, with
+// the first cell kept as it was, when the cells or the screen's longer side
+// would be larger than a texture can be: the targets made for the previous
+// size stay in use with that first cell.
+bool chooseCells(int width, int height, int& columns, int& rows)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float left = -(10.0f * aspect - 10.0f) / 2.0f;
     const float right = left + 10.0f * aspect;
-    firstCellX = std::floor(left / 0.25f) - 1.0f;
-    firstCellY = -1.0f;
-    columns = static_cast<int>(std::ceil(right / 0.25f) - firstCellX) + 2;
+    const float firstX = std::floor(left / 0.25f) - 1.0f;
+    columns = static_cast<int>(std::ceil(right / 0.25f) - firstX) + 2;
     rows = 43;  // cells -1 to 41 of the 10 units' 40
+    const int longerSide = width > height ? width : height;
+    if (columns > maxTextureSize || longerSide > maxTextureSize)
+        return false;
+    firstCellX = firstX;
+    firstCellY = -1.0f;
+    return true;
 }
 
 // Sizes both targets for the window and computes each column's and each
@@ -99,10 +107,9 @@ bool makeTargetsForWindow()
 {
     int columns = 0;
     int rows = 0;
-    chooseCells(windowWidth, windowHeight, columns, rows);
-    const int longerSide = windowWidth > windowHeight ? windowWidth : windowHeight;
-    if (columns > maxTextureSize || longerSide > maxTextureSize)
+    if (!chooseCells(windowWidth, windowHeight, columns, rows))
         return false;
+    const int longerSide = windowWidth > windowHeight ? windowWidth : windowHeight;
     sizeTarget(cells, columns, rows);
     sizeTarget(axes, longerSide, 2);
 
