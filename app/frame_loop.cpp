@@ -152,7 +152,7 @@ void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t
         // already ended the process inside glfwPollEvents.
         running = running && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
         running = running && glfwWindowShouldClose(window) != GLFW_TRUE;
-        if (preview && !preview->hostEnabled())
+        if (preview && !(preview->hostEnabled() && preview->drawingWindowExists()))
             break;
         // After a GPU reset every frame would draw nothing, unseen: end as
         // after a key press, and the system starts the saver again later.

@@ -12,7 +12,8 @@ struct GLFWwindow;
 // Builds the scene, then runs frames in the application's window, paced to
 // the refresh rate of the monitor that shows it (see FramePacer), until
 // Escape is down, the window is asked to close, the context is lost to a
-// GPU reset or, in preview mode, the preview window is disabled or gone.  In
+// GPU reset or, in preview mode, the preview window is disabled or gone or
+// our drawing window in it is gone.  In
 // preview mode each frame first takes the preview window's current size.
 // Returns after the frame in which that was seen has been presented.  A key
 // or mouse button ends the process from inside the event poll.

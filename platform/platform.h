@@ -118,6 +118,11 @@ public:
     // has disabled or destroyed it.
     bool hostEnabled() const;
 
+    // True while the drawing window exists.  A host can destroy it and keep
+    // its own window: X11 hosts clear a preview area with
+    // XDestroySubwindows, and a host may destroy the child it finds there.
+    bool drawingWindowExists() const;
+
 private:
     PreviewAttachment(NativeWindow host, void* drawingWindow, GLFWwindow* window)
         : host_(host), drawingWindow_(drawingWindow), window_(window)

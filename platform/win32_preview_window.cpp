@@ -102,4 +102,10 @@ bool PreviewAttachment::hostEnabled() const
     return nativeWindowEnabled(host_);
 }
 
+bool PreviewAttachment::drawingWindowExists() const
+{
+    // Not IsWindowEnabled: the drawing window is disabled from the start.
+    return ::IsWindow(static_cast<HWND>(drawingWindow_)) != FALSE;
+}
+
 }  // namespace platform

@@ -279,6 +279,20 @@ TEST_F(Win32WithGlfw, AttachmentAsksTheHostWhetherItStillWantsThePreview)
     glfwDestroyWindow(attachment->window());
 }
 
+// The host's window stays but our drawing window in it is gone: the frame
+// loop asks both.
+TEST_F(Win32WithGlfw, AttachmentSeesTheDrawingWindowGoWhileTheHostStays)
+{
+    AttachedPreview attached;
+    platform::PreviewAttachment* attachment = attached.attachment.get();
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    EXPECT_TRUE(attachment->drawingWindowExists()) << "disabled, but there";
+    ::DestroyWindow(glfwGetWin32Window(attachment->window()));
+    EXPECT_FALSE(attachment->drawingWindowExists());
+    EXPECT_TRUE(attachment->hostEnabled());
+    glfwDestroyWindow(attachment->window());
+}
+
 TEST_F(Win32WithGlfw, AttachPreviewWindowRefusesAHandleThatIsNoWindow)
 {
     EXPECT_EQ(platform::PreviewAttachment::attach(0), nullptr);
