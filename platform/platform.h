@@ -99,7 +99,9 @@ public:
     // the host.  On X11 it is a child of the host's window with a GL-capable
     // visual of its own; from here on an X error about a window that has
     // gone no longer ends the process, and the loss of the X server ends it
-    // quietly with exit code 0.
+    // quietly with exit code 0.  On Windows the calling thread first takes
+    // the host window's DPI awareness, which the drawing window then has too
+    // (where Windows knows per-window awareness, from Windows 10 on).
     static PreviewAttachment* attach(NativeWindow host);
 
     PreviewAttachment(const PreviewAttachment&) = delete;
