@@ -13,8 +13,8 @@ struct GLFWwindow;
 // the refresh rate of the monitor that shows it (see FramePacer), until
 // Escape is down, the window is asked to close, the context is lost to a
 // GPU reset or, in preview mode, the preview window is disabled or gone or
-// our drawing window in it is gone.  In
-// preview mode each frame first takes the preview window's current size.
+// our drawing window in it is gone.  In preview mode each frame first takes
+// the preview window's current size.
 // Returns after the frame in which that was seen has been presented.  A key
 // or mouse button ends the process from inside the event poll.
 void runFrameLoop();
@@ -62,8 +62,9 @@ constexpr int kLowestRefreshRate = 24;
 class FramePacer {
 public:
     // Paces to a display of `refreshRate` hertz; below kLowestRefreshRate
-    // means unknown, taken as 60 Hz.  `leastInterval` (seconds) is a longer interval that
-    // frames must keep all the same, such as a screensaver host's -delay.
+    // means unknown, taken as 60 Hz.  `leastInterval` (seconds) is a longer
+    // interval that frames must keep all the same, such as a screensaver
+    // host's -delay.
     explicit FramePacer(int refreshRate, double leastInterval = 0);
 
     // Call right after each buffer swap.  When less than the minimum
