@@ -39,6 +39,8 @@ command_line long_number '/p 123456789012345678901234567890'
 command_line below_int_min '/p -2147483649'
 command_line plus '/p +66022'
 command_line single_pass '/s --single-pass'
+command_line very_long_number "/p $(printf '9%.0s' $(seq 5000))"
+command_line not_utf8 $'/p \xff\xfe12 /s\xc3('
 
 # host_options NAME VARIABLE|- [ARG...]   (- for a variable that is not set)
 host_options() {
@@ -85,5 +87,7 @@ host_options variable_word window -root
 host_options negative_delay - -root -delay -5
 host_options delay_too_large - -delay 2147483648
 host_options empty_arguments - '' -root '' -delay ''
+host_options very_long_window_id - -window-id "$(printf '0%.0s' $(seq 5000))7"
+host_options not_utf8 $'0x1\xff' -root -geometry $'\xff\xc3(' $'-\xe2\x82'
 
 echo "made $lines/ ($(ls "$lines" | wc -l) files) and $hosts/ ($(ls "$hosts" | wc -l) files)"
