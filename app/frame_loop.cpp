@@ -81,11 +81,12 @@ int refreshRateAt(const std::vector<MonitorRefresh>& monitors, int x, int y)
             break;
         }
     }
-    return under->refreshRate > 0 ? under->refreshRate : kUnknownRefreshRate;
+    return under->refreshRate >= kLowestRefreshRate ? under->refreshRate : kUnknownRefreshRate;
 }
 
 FramePacer::FramePacer(int refreshRate, double leastInterval)
-    : minimumInterval_(std::max(1.0 / ((refreshRate > 0 ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
+    : minimumInterval_(
+          std::max(1.0 / ((refreshRate >= kLowestRefreshRate ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
 {
 }
 
@@ -207,7 +208,7 @@ void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment
             running = running && glfwGetKey(output->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
             running = running && glfwWindowShouldClose(output->window) != GLFW_TRUE;
         }
-        if (preview && !preview->hostEnabled())
+        if (preview && !(preview->hostEnabled() && preview->drawingWindowExists()))
             break;
         // A full-screen saver that another program took the focus from has
         // been left: it ends, as after a key press.

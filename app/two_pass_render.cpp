@@ -81,7 +81,8 @@ void chooseCells(int width, int height, float& firstCellX, float& firstCellY, in
 
 // Sizes both targets for a window of width × height and computes each
 // column's and each row's data.  False, with nothing changed, when a target
-// would be larger than a texture can be.
+// would be larger than a texture can be: the targets made for the previous
+// size, and their first cell, stay as they were.
 bool makeTargetsForWindow(TwoPassTargets& targets, int width, int height)
 {
     float firstCellX = 0;

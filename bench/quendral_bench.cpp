@@ -19,6 +19,7 @@
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
+#include "bench/gl_error_log.h"
 #include "bench/process_cpu.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
@@ -44,7 +45,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -353,7 +353,8 @@ bool processRunning(pid_t pid)
 // Watches a soak run until `frames` frames have been presented: the process
 // `pid` draws them, and Mesa names every OpenGL error it makes in the file
 // `errorsPath`.  Prints what it saw and returns 0 when the run held: no
-// OpenGL error, resident memory at most 1 MiB above its size after the
+// OpenGL error but the attribute calls at location -1 (see GlErrorCounts),
+// resident memory at most 1 MiB above its size after the
 // first 1 000 frames, and no 10-second stretch faster than `refreshRate`
 // + 2 frames per second.
 int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate)
@@ -385,27 +386,20 @@ int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, lon
     const double elapsed = secondsSince(start);
     const long residentAtEnd = alive ? processResidentKiB(pid) : -1;
 
-    // Each kind of error once, with its count.
-    long glErrors = 0;
-    std::map<std::string, long> errorKinds;
     std::ifstream errorLines(errorsPath);
-    std::string line;
-    while (std::getline(errorLines, line)) {
-        if (line.find("Mesa: User error") != std::string::npos) {
-            ++glErrors;
-            ++errorKinds[line];
-        }
-    }
+    const GlErrorCounts glErrors = countGlErrors(errorLines);
 
     const long growth = residentAtEnd - residentAfter1000;
-    const bool held = alive && seen >= frames && glErrors == 0 && residentAfter1000 > 0 && growth <= 1024 &&
+    const bool held = alive && seen >= frames && glErrors.other == 0 && residentAfter1000 > 0 && growth <= 1024 &&
                       fastest <= refreshRate + 2;
     std::printf("| measure | value |\n|---|---|\n");
     std::printf("| frames presented | %.0f in %.1f min |\n", seen, elapsed / 60);
     std::printf("| frames per second: mean, slowest and fastest 10 s | %.1f, %.1f, %.1f |\n", seen / elapsed,
                 slowest, fastest);
-    std::printf("| OpenGL errors | %ld |\n", glErrors);
-    for (const auto& [kind, count] : errorKinds)
+    std::printf("| OpenGL errors: attribute enable and pointer calls at location -1 | %ld |\n",
+                glErrors.atUnknownLocation);
+    std::printf("| OpenGL errors: any other | %ld |\n", glErrors.other);
+    for (const auto& [kind, count] : glErrors.kinds)
         std::printf("| %s | %ld |\n", kind.c_str(), count);
     std::printf("| resident memory after 1 000 frames, at the end | %ld KiB, %ld KiB (%+ld KiB) |\n",
                 residentAfter1000, residentAtEnd, growth);

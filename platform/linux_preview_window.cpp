@@ -207,4 +207,11 @@ bool PreviewAttachment::hostEnabled() const
     return nativeWindowEnabled(host_);
 }
 
+bool PreviewAttachment::drawingWindowExists() const
+{
+    int width = 0;
+    int height = 0;
+    return windowSize(reinterpret_cast<NativeWindow>(drawingWindow_), &width, &height);
+}
+
 }  // namespace platform

@@ -100,7 +100,9 @@ public:
     // the host.  On X11 it is a child of the host's window with a GL-capable
     // visual of its own; from here on an X error about a window that has
     // gone no longer ends the process, and the loss of the X server ends it
-    // quietly with exit code 0.
+    // quietly with exit code 0.  On Windows the calling thread first takes
+    // the host window's DPI awareness, which the drawing window then has too
+    // (where Windows knows per-window awareness, from Windows 10 on).
     static PreviewAttachment* attach(NativeWindow host);
 
     PreviewAttachment(const PreviewAttachment&) = delete;
@@ -118,6 +120,11 @@ public:
     // True while the host window exists and is enabled; false once the host
     // has disabled or destroyed it.
     bool hostEnabled() const;
+
+    // True while the drawing window exists.  A host can destroy it and keep
+    // its own window: X11 hosts clear a preview area with
+    // XDestroySubwindows, and a host may destroy the child it finds there.
+    bool drawingWindowExists() const;
 
 private:
     PreviewAttachment(NativeWindow host, void* drawingWindow, GLFWwindow* window)
