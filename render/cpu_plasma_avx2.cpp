@@ -36,4 +36,8 @@ struct Avx2Lanes {
 void packPlasmaRowAvx2(const PlasmaRow& row, uint32_t* pixels)
 {
     packPlasmaRowWith<Avx2Lanes>(row, pixels);
+    // The SSE code that runs next (the C library's, ours) would pay for the
+    // upper halves of the registers at every instruction.  An optimising
+    // compiler clears them itself; an unoptimised build does not.
+    _mm256_zeroupper();
 }

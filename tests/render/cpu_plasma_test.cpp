@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -31,26 +30,27 @@ const char* kernelName(PixelKernel kernel)
     return kernel == PixelKernel::Avx2 ? "AVX2" : "SSE2";
 }
 
-// Every channel of every pixel within 1/255 of the reference; the byte above
-// red is 0.  Returns a description of the first pixel that is not, or "".
-std::string firstWrongPixel(const std::vector<uint32_t>& pixels, int width, int height, float time,
-                            const std::vector<PlasmaColor>& reference)
+// Every channel of every pixel of one row within 1/255 of the reference;
+// the byte above red is 0.  Returns a description of the first pixel that
+// is not, or "".
+std::string firstWrongPixel(const uint32_t* got, const PlasmaColor* want, int width, int row, int height,
+                            float time)
 {
-    for (int row = 0; row < height; ++row) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t got = pixels[static_cast<size_t>(row) * width + x];
-            const PlasmaColor& want = reference[static_cast<size_t>(row) * width + x];
-            const float gotChannels[3] = {((got >> 16) & 0xff) / 255.0f, ((got >> 8) & 0xff) / 255.0f,
-                                          (got & 0xff) / 255.0f};
-            const float wantChannels[3] = {want.r, want.g, want.b};
-            for (int k = 0; k < 3; ++k) {
-                if ((got >> 24) != 0 || std::fabs(gotChannels[k] - wantChannels[k]) > 1.0f / 255.0f + 1e-6f) {
-                    std::ostringstream where;
-                    where << width << "x" << height << " at " << time << " s: column " << x << ", row " << row
-                          << " is 0x" << std::hex << got << std::dec << ", channel " << k << " wants "
-                          << wantChannels[k] * 255.0f << "/255";
-                    return where.str();
-                }
+    const float tolerance = 1.0f / 255.0f + 1e-6f;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = got[x];
+        const float gotChannels[3] = {static_cast<float>((pixel >> 16) & 0xff) / 255.0f,
+                                      static_cast<float>((pixel >> 8) & 0xff) / 255.0f,
+                                      static_cast<float>(pixel & 0xff) / 255.0f};
+        const float wantChannels[3] = {want[x].r, want[x].g, want[x].b};
+        for (int k = 0; k < 3; ++k) {
+            const float difference = gotChannels[k] - wantChannels[k];
+            if ((pixel >> 24) != 0 || difference > tolerance || difference < -tolerance) {
+                std::ostringstream where;
+                where << width << "x" << height << " at " << time << " s: column " << x << ", row " << row
+                      << " is 0x" << std::hex << pixel << std::dec << ", channel " << k << " wants "
+                      << wantChannels[k] * 255.0f << "/255";
+                return where.str();
             }
         }
     }
@@ -64,24 +64,37 @@ class CpuPlasmaPixels : public ::testing::TestWithParam<PixelCase> {
 // portrait, and a size whose width is neither a multiple of a cell nor of a
 // vector, at the pixel tests' times.  Each kernel paints into a buffer of
 // exactly width × height pixels, so that a store past the last pixel of a
-// row shows under AddressSanitizer.
+// row shows under AddressSanitizer.  The frames are made once and the
+// reference is computed a row at a time: the sanitizers' build pays dearly
+// for every page of memory it touches anew.
 TEST_P(CpuPlasmaPixels, MatchTheReferenceAtEveryPixel)
 {
     const PixelCase c = GetParam();
     const float w = static_cast<float>(c.width);
     const float h = static_cast<float>(c.height);
+    const std::vector<PixelKernel> kernels = kernelsOfThisProcessor();
+    std::vector<std::vector<uint32_t>> frames(kernels.size(),
+                                              std::vector<uint32_t>(static_cast<size_t>(c.width) * c.height,
+                                                                    0xdeadbeef));
+    std::vector<PlasmaColor> reference(static_cast<size_t>(c.width));
     for (float time : {0.0f, 3.7f, 123.25f}) {
-        std::vector<PlasmaColor> reference(static_cast<size_t>(c.width) * c.height);
-        for (int row = 0; row < c.height; ++row)
-            for (int x = 0; x < c.width; ++x)
-                reference[static_cast<size_t>(row) * c.width + x] =
-                    plasmaColor(static_cast<float>(x) + 0.5f, h - static_cast<float>(row) - 0.5f, w, h, time);
-        for (PixelKernel kernel : kernelsOfThisProcessor()) {
-            CpuPlasma plasma(kernel);
-            std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, 0xdeadbeef);
-            plasma.paint(c.width, c.height, time, pixels.data(), static_cast<size_t>(c.width) * 4);
-            EXPECT_EQ(firstWrongPixel(pixels, c.width, c.height, time, reference), "") << kernelName(kernel);
+        for (size_t k = 0; k < kernels.size(); ++k) {
+            CpuPlasma plasma(kernels[k]);
+            plasma.paint(c.width, c.height, time, frames[k].data(), static_cast<size_t>(c.width) * 4);
         }
+        std::vector<std::string> wrong(kernels.size());
+        for (int row = 0; row < c.height; ++row) {
+            PlasmaColor* want = reference.data();
+            for (int x = 0; x < c.width; ++x)
+                *want++ = plasmaColor(static_cast<float>(x) + 0.5f, h - static_cast<float>(row) - 0.5f, w, h, time);
+            for (size_t k = 0; k < kernels.size(); ++k) {
+                if (wrong[k].empty())
+                    wrong[k] = firstWrongPixel(&frames[k][static_cast<size_t>(row) * c.width], reference.data(),
+                                               c.width, row, c.height, time);
+            }
+        }
+        for (size_t k = 0; k < kernels.size(); ++k)
+            EXPECT_EQ(wrong[k], "") << kernelName(kernels[k]);
     }
 }
 
