@@ -9,9 +9,10 @@
 //   pause          wait for a line on standard input (the test's screenshot)
 //   drawn=MS       wait up to MS for a child window inside the preview area
 //   area           "area X Y W H": the preview area's client area on the screen;
-//                  "drawn X Y W H BY": the first child window inside it, with
-//                  BY "saver", "host" or "other" for the process that owns it,
-//                  or "drawn none"
+//                  "drawn X Y W H BY HANDLE": the first child window inside it,
+//                  with BY "saver", "host" or "other" for the process that
+//                  owns it and HANDLE its window handle in hexadecimal, or
+//                  "drawn none"
 //   resize=WxH     give the preview area a client area of W x H
 //   disable        EnableWindow(preview area, FALSE)
 //   destroy        DestroyWindow(preview area)
@@ -143,8 +144,8 @@ void reportArea()
     }
     RECT area {};
     ::GetWindowRect(drawn, &area);
-    say("drawn %ld %ld %ld %ld %s", area.left, area.top, area.right - area.left, area.bottom - area.top,
-        ownerName(drawn));
+    say("drawn %ld %ld %ld %ld %s %lx", area.left, area.top, area.right - area.left, area.bottom - area.top,
+        ownerName(drawn), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(drawn)));
 }
 
 void waitForDrawingWindow(DWORD limit)
