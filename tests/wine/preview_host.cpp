@@ -3,7 +3,10 @@
 // which starts the screensaver with "/p <preview area>" and then runs the
 // steps named on its command line, reporting what it sees on standard output.
 //
-//   preview_host.exe SAVER STEP...
+//   preview_host.exe SAVER [switch=SWITCH...] STEP...
+//
+//   switch=SWITCH  one more word for the screensaver's command line, after
+//                  "/p <preview area>" ("switch=--renderer switch=gl")
 //
 //   wait=MS        let MS milliseconds pass
 //   pause          wait for a line on standard input (the test's screenshot)
@@ -197,12 +200,12 @@ bool runStep(const char* step)
     return true;
 }
 
-bool startSaver(const char* program)
+bool startSaver(const char* program, const std::string& switches)
 {
     // The handle goes on the command line as a signed decimal number, as the
     // display settings dialog writes it.
     const long handle = static_cast<long>(reinterpret_cast<intptr_t>(preview));
-    std::string commandLine = std::string("\"") + program + "\" /p " + std::to_string(handle);
+    std::string commandLine = std::string("\"") + program + "\" /p " + std::to_string(handle) + switches;
     // The screensaver's progress lines would mix with the report: they go
     // to NUL.
     SECURITY_ATTRIBUTES inheritable {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -271,12 +274,16 @@ int main(int argc, char** argv)
     ::UpdateWindow(dialog);
     serveMessages(100);
 
-    if (!startSaver(argv[1])) {
+    std::string switches;
+    int firstStep = 2;
+    for (; firstStep < argc && std::strncmp(argv[firstStep], "switch=", 7) == 0; ++firstStep)
+        switches += std::string(" ") + (argv[firstStep] + 7);
+    if (!startSaver(argv[1], switches)) {
         std::fprintf(stderr, "preview_host: cannot start %s (error %lu)\n", argv[1], ::GetLastError());
         return 2;
     }
     bool destroyed = false;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = firstStep; i < argc; ++i) {
         if (!runStep(argv[i])) {
             std::fprintf(stderr, "preview_host: unknown step %s\n", argv[i]);
             ::TerminateProcess(saver.hProcess, 2);

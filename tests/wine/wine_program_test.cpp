@@ -553,11 +553,12 @@ TEST_F(WineProgramTest, LeavesNoDisplayOrSystemRequiredInForce)
 // a topmost one, is up: each of its two boxes (the compile log, then the
 // message) is the top window, with the keyboard focus, so that Enter,
 // pressed by someone who can read it, dismisses it.  Then the saver ends
-// with 0.
+// with 0.  Wine's OpenGL is llvmpipe, on which the saver draws on the
+// processor unless it is told to use OpenGL.
 TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
 {
     ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
-    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s"});
+    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s", "--renderer", "gl"});
     const X11Window window = waitForWindow("QuendralScreensaver", saver);
     ASSERT_NE(window, 0u);
 
@@ -662,10 +663,13 @@ TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
 // The preview in the host dialog
 // ---------------------------------------------------------------------------
 
+// With OpenGL, whose frames in a window of another process's window Wine
+// keeps where the test can read them (on llvmpipe the saver would draw on
+// the processor: WineWithoutOpenGl tests that preview).
 TEST_F(WineProgramTest, PreviewDrawsIntoTheAreaFollowsItsSizeAndEndsWhenDisabled)
 {
-    ChildProcess& host = startHost({"drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
-                                    "disable", "exit=15000"});
+    ChildProcess& host = startHost({"switch=--renderer", "switch=gl", "drawn=30000", "area", "pause",
+                                    "resize=200x150", "wait=1500", "area", "pause", "disable", "exit=15000"});
     std::string owner;
     const Rect area = hostRect(host, "area");
     const Rect drawn = hostRect(host, "drawn", &owner);
@@ -925,12 +929,14 @@ TEST_F(WineWithoutOpenGl, FullScreenDrawsThePlasmaWithoutAMessageBox)
 // What GDI draws into a child window of another process's window does not
 // reach the screen under Wine (only OpenGL's surfaces of such windows are
 // kept, off the screen): the frames are seen in Wine's trace of the calls
-// that put them into the screensaver's window inside the preview area.
-TEST_F(WineWithoutOpenGl, PreviewDrawsIntoItsWindowInsideTheHost)
+// that put them into the screensaver's window inside the preview area, at
+// the area's size and at its new size once the host resizes it.
+TEST_F(WineWithoutOpenGl, PreviewDrawsIntoItsWindowInsideTheHostAndFollowsItsSize)
 {
     ASSERT_NO_FATAL_FAILURE(includeInRelayTrace("user32.GetDC;user32.ReleaseDC;gdi32.SetDIBitsToDevice"));
     traced = true;
-    ChildProcess& host = startHost({"drawn=30000", "area", "wait=3000", "exit=2000"});
+    ChildProcess& host =
+        startHost({"drawn=30000", "area", "wait=3000", "resize=200x150", "wait=3000", "area", "exit=2000"});
     std::string owner;
     unsigned long handle = 0;
     const Rect area = hostRect(host, "area");
@@ -938,13 +944,17 @@ TEST_F(WineWithoutOpenGl, PreviewDrawsIntoItsWindowInsideTheHost)
     EXPECT_EQ(owner, "saver") << "the screensaver draws in a window of its own";
     EXPECT_TRUE(drawn.x == area.x && drawn.y == area.y && drawn.width == area.width && drawn.height == area.height)
         << "it covers the whole area: " << drawn.x << "," << drawn.y << " " << drawn.width << " x " << drawn.height;
+    const Rect resized = hostRect(host, "drawn");
+    EXPECT_EQ(resized.width, 200) << "the drawing window follows the area";
+    EXPECT_EQ(resized.height, 150);
     EXPECT_EQ(hostReport(host, "saver"), "running");
     expectHostWindowsUntouched(host, false);
 
     // The screensaver's trace goes to the host's standard error, which it
     // inherits.  Three seconds at its pace are far more than ten frames.
-    const long frames = framesPutInto(childErrorOutput(host), handle, area.width, area.height);
-    EXPECT_GE(frames, 10) << "whole frames put into the window " << std::hex << handle;
+    const std::string trace = childErrorOutput(host);
+    EXPECT_GE(framesPutInto(trace, handle, 152, 112), 10) << "whole frames put into the window " << std::hex << handle;
+    EXPECT_GE(framesPutInto(trace, handle, 200, 150), 10) << "whole frames of the new size";
 }
 
 class WineAboutWithoutOpenGl : public WineAboutTest {};
