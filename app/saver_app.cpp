@@ -356,8 +356,9 @@ void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
     request.title = "QuendralScreensaver";
     request.onCreated = installMonitorWindowCallbacks;
     request.iconifyOnFocusLoss = false;
-    // The primary window keeps the focus; the others share its programs
-    // and buffers.
+    // The primary window keeps the focus where the system lets it (Windows
+    // gives every new full-screen window the focus); the others share its
+    // programs and buffers.
     request.takeFocus = false;
     request.withContext = !drawsWithCpu;
     request.share = drawsWithCpu ? nullptr : window;
