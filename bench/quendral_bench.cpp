@@ -17,12 +17,15 @@
 // per second and CPU seconds per second of the real program
 // (quendral-screensaver /s OPTION...) full-screen on this display, as it
 // paces itself.  With --soak FRAMES it runs the real program for that many
-// frames and checks that the run holds; --soak-preview watches a preview
-// that runs under Wine (tools/soak.sh).
+// frames (counted in its window on the primary monitor) and checks that the
+// run holds, with the arguments after "--" added to its command line (say,
+// --renderer gl); --soak-preview watches a preview that runs under Wine
+// (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
 #include "app/cpu_renderer.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
+#include "bench/frame_counter.h"
 #include "bench/gl_error_log.h"
 #include "bench/process_cpu.h"
 #include "gl/gl_api.h"
@@ -35,6 +38,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -333,50 +337,89 @@ void stopProgram(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// Counts the frames presented in a window (the root window: on the whole
-// screen): the area the X server sees drawn, over the window's area.
+// Where a window lies on the screen, as WxH+X+Y.
+std::string placeOf(const XWindowAttributes& attributes)
+{
+    return std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + "+" +
+           std::to_string(attributes.x) + "+" + std::to_string(attributes.y);
+}
+
+// Counts the frames presented in each of a few windows (the root window: on
+// the whole screen): the area the X server sees drawn, over the window's
+// area.  Not counting when the server has no DAMAGE extension or a window is
+// gone.
 class PresentedFrames {
 public:
-    PresentedFrames(Display* display, Window window) : display_(display)
+    PresentedFrames(Display* display, const std::vector<Window>& windows) : display_(display)
     {
         int damageError = 0;
-        XWindowAttributes attributes;
-        if (!XDamageQueryExtension(display, &damageEvent_, &damageError) ||
-            !XGetWindowAttributes(display, window, &attributes))
+        if (!XDamageQueryExtension(display, &damageEvent_, &damageError))
             return;
-        area_ = static_cast<double>(attributes.width) * attributes.height;
-        damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
+        for (Window window : windows) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes)) {
+                stopWatching();
+                return;
+            }
+            watched_.push_back({XDamageCreate(display, window, XDamageReportRawRectangles),
+                                static_cast<double>(attributes.width) * attributes.height, 0, placeOf(attributes)});
+        }
         XSync(display, False);
     }
 
-    ~PresentedFrames()
-    {
-        if (damage_)
-            XDamageDestroy(display_, damage_);
-    }
+    PresentedFrames(const PresentedFrames&) = delete;
+    PresentedFrames& operator=(const PresentedFrames&) = delete;
 
-    bool counting() const { return damage_ != 0; }
+    ~PresentedFrames() { stopWatching(); }
 
-    // Takes in what the X server has reported so far.
+    bool counting() const { return !watched_.empty(); }
+
+    // Takes in what the X server has reported so far; returns the frames of
+    // the first window.
     double count()
     {
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == damageEvent_ + XDamageNotify) {
-                const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                drawnArea_ += static_cast<double>(drawn.area.width) * drawn.area.height;
+            if (event.type != damageEvent_ + XDamageNotify)
+                continue;
+            const XDamageNotifyEvent& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            for (Watched& watched : watched_) {
+                if (watched.damage == drawn.damage)
+                    watched.drawnArea += static_cast<double>(drawn.area.width) * drawn.area.height;
             }
         }
-        return drawnArea_ / area_;
+        return frames(0);
     }
 
+    size_t windows() const { return watched_.size(); }
+    double frames(size_t window) const { return watched_[window].drawnArea / watched_[window].area; }
+    const std::string& place(size_t window) const { return watched_[window].place; }
+
 private:
+    struct Watched {
+        Damage damage;
+        double area;
+        double drawnArea;
+        std::string place;
+    };
+
+    // A window that is gone took its damage objects with it: the error of
+    // destroying them again does not matter.
+    void stopWatching()
+    {
+        XSync(display_, False);
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        for (const Watched& watched : watched_)
+            XDamageDestroy(display_, watched.damage);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        watched_.clear();
+    }
+
     Display* display_;
     int damageEvent_ = 0;
-    Damage damage_ = 0;
-    double area_ = 1;
-    double drawnArea_ = 0;
+    std::vector<Watched> watched_;
 };
 
 struct ProgramRate {
@@ -396,7 +439,7 @@ ProgramRate programRate(Display* display, const char* program, double seconds,
         return rate;
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
-    PresentedFrames presented(display, DefaultRootWindow(display));
+    PresentedFrames presented(display, {DefaultRootWindow(display)});
     const double cpuStart = processCpuSeconds(pid);
     const Clock::time_point start = Clock::now();
     while (presented.counting() && secondsSince(start) < seconds) {
@@ -424,12 +467,15 @@ bool processRunning(pid_t pid)
 
 // Watches a soak run until `frames` frames have been presented: the process
 // `pid` draws them, and Mesa names every OpenGL error it makes in the file
-// `errorsPath`.  Prints what it saw and returns 0 when the run held: no
+// `errorsPath`; the first window that `presented` watches is the one
+// counted.  Prints what it saw, with the program's `commandLine` when
+// given, and returns 0 when the run held: no
 // OpenGL error but the attribute calls at location -1 (see GlErrorCounts),
 // resident memory at most 1 MiB above its size after the
 // first 1 000 frames, and no 10-second stretch faster than `refreshRate`
 // + 2 frames per second.
-int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate)
+int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate,
+              const std::string& commandLine = std::string())
 {
     const Clock::time_point start = Clock::now();
     long residentAfter1000 = -1;
@@ -465,7 +511,12 @@ int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, lon
     const bool held = alive && seen >= frames && glErrors.other == 0 && residentAfter1000 > 0 && growth <= 1024 &&
                       fastest <= refreshRate + 2;
     std::printf("| measure | value |\n|---|---|\n");
+    if (!commandLine.empty())
+        std::printf("| command line | %s |\n", commandLine.c_str());
     std::printf("| frames presented | %.0f in %.1f min |\n", seen, elapsed / 60);
+    for (size_t window = 0; presented.windows() > 1 && window < presented.windows(); ++window)
+        std::printf("| frames presented in the window at %s%s | %.0f |\n", presented.place(window).c_str(),
+                    window == 0 ? " (primary monitor, counted)" : "", presented.frames(window));
     std::printf("| frames per second: mean, slowest and fastest 10 s | %.1f, %.1f, %.1f |\n", seen / elapsed,
                 slowest, fastest);
     std::printf("| OpenGL errors: attribute enable and pointer calls at location -1 | %ld |\n",
@@ -479,20 +530,84 @@ int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, lon
     return held ? 0 : 1;
 }
 
-// The soak run of the real program full-screen on this display.
-int soak(Display* display, const char* program, long frames, double refreshRate)
+// Where the primary monitor lies on the screen: the primary RandR output's
+// CRTC; the whole screen when there is none (Xvfb has a single screen).
+XWindowAttributes primaryMonitor(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes place {};
+    place.width = DisplayWidth(display, DefaultScreen(display));
+    place.height = DisplayHeight(display, DefaultScreen(display));
+    int eventBase = 0;
+    int errorBase = 0;
+    const RROutput primary = XRRQueryExtension(display, &eventBase, &errorBase) ? XRRGetOutputPrimary(display, root) : 0;
+    XRRScreenResources* resources = primary ? XRRGetScreenResourcesCurrent(display, root) : nullptr;
+    if (!resources)
+        return place;
+    if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, primary)) {
+        if (XRRCrtcInfo* crtc = output->crtc ? XRRGetCrtcInfo(display, resources, output->crtc) : nullptr) {
+            place.x = crtc->x;
+            place.y = crtc->y;
+            place.width = static_cast<int>(crtc->width);
+            place.height = static_cast<int>(crtc->height);
+            XRRFreeCrtcInfo(crtc);
+        }
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return place;
+}
+
+// The full-screen windows of the program `pid`, the one over the primary
+// monitor first, once it has that one (waits up to 30 s); empty when it
+// never shows it.
+std::vector<Window> fullScreenWindowsOf(Display* display, pid_t pid)
+{
+    const std::string primary = placeOf(primaryMonitor(display));
+    for (int attempt = 0; attempt < 300 && processRunning(pid); ++attempt) {
+        std::vector<Window> windows;
+        for (unsigned long window : topLevelWindowsOf(display, pid)) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes))
+                continue;
+            if (placeOf(attributes) == primary)
+                windows.insert(windows.begin(), window);
+            else
+                windows.push_back(window);
+        }
+        XWindowAttributes first;
+        if (!windows.empty() && XGetWindowAttributes(display, windows.front(), &first) && placeOf(first) == primary)
+            return windows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::fprintf(stderr, "quendral-bench: no window of the program over the primary monitor (%s)\n", primary.c_str());
+    return {};
+}
+
+// The soak run of the real program full-screen on this display, with
+// `arguments` after "/s": the frames counted are those of its window over
+// the primary monitor.
+int soak(Display* display, const char* program, long frames, double refreshRate,
+         const std::vector<const char*>& arguments)
 {
     char errors[] = "/tmp/quendral-soak-XXXXXX";
     const int errorsFile = mkstemp(errors);
     if (errorsFile < 0)
         return 1;
     close(errorsFile);
-    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors);
+    const pid_t pid = startProgram(program, "MESA_DEBUG=1", errors, arguments);
     if (pid < 0)
         return 1;
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    PresentedFrames presented(display, DefaultRootWindow(display));
-    const int status = watchSoak(presented, pid, errors, frames, refreshRate);
+    std::string commandLine = "/s";
+    for (const char* argument : arguments)
+        commandLine += std::string(" ") + argument;
+    int status = 1;
+    const std::vector<Window> windows = fullScreenWindowsOf(display, pid);
+    if (!windows.empty()) {
+        PresentedFrames presented(display, windows);
+        status = watchSoak(presented, pid, errors, frames, refreshRate, commandLine);
+    }
     if (processRunning(pid))
         stopProgram(pid);
     unlink(errors);
@@ -548,7 +663,7 @@ int soakPreview(Display* display, pid_t pid, int width, int height, const char* 
         std::fprintf(stderr, "quendral-bench: no preview surface of %d x %d\n", width, height);
         return 1;
     }
-    PresentedFrames presented(display, surface);
+    PresentedFrames presented(display, {surface});
     return watchSoak(presented, pid, errorsPath, frames, refreshRate);
 }
 
@@ -688,7 +803,7 @@ int main(int argc, char** argv)
     if (!program) {
         std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--renderers] [--quick]\n"
                              "       quendral-bench PATH/TO/quendral-screensaver --program-rate SECONDS [OPTION...]\n"
-                             "       quendral-bench PATH/TO/quendral-screensaver --soak FRAMES [REFRESH_RATE]\n"
+                             "       quendral-bench PATH/TO/quendral-screensaver --soak FRAMES [REFRESH_RATE] [-- PROGRAM_ARGUMENT...]\n"
                              "       quendral-bench --cpu-renderer [--quick]\n"
                              "       quendral-bench --soak-preview PID WxH ERRORS_FILE FRAMES [REFRESH_RATE]\n");
         return 2;
@@ -715,7 +830,16 @@ int main(int argc, char** argv)
         }
         int status = 0;
         if (soakRun) {
-            status = soak(display, program, std::atol(argv[3]), argc > 4 ? std::atof(argv[4]) : 60);
+            // After FRAMES: the refresh rate, if given, then "--" and the
+            // program's own arguments.
+            int next = 4;
+            double refreshRate = 60;
+            if (next < argc && std::strcmp(argv[next], "--") != 0)
+                refreshRate = std::atof(argv[next++]);
+            if (next < argc && std::strcmp(argv[next], "--") == 0)
+                ++next;
+            const std::vector<const char*> arguments(argv + next, argv + argc);
+            status = soak(display, program, std::atol(argv[3]), refreshRate, arguments);
         } else {
             const int width = DisplayWidth(display, DefaultScreen(display));
             const int height = DisplayHeight(display, DefaultScreen(display));

@@ -14,7 +14,6 @@
 #include "bench/frame_counter.h"
 #include "bench/process_cpu.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <unistd.h>
@@ -28,24 +27,6 @@
 #include <vector>
 
 namespace {
-
-long windowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        if (format == 32 && count == 1)
-            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
-}
 
 // The deepest window marked with `pid` below `window`, or 0.
 Window innermostOf(Display* display, Window window, long pid)
@@ -63,27 +44,6 @@ Window innermostOf(Display* display, Window window, long pid)
     }
     if (!found && windowPid(display, window) == pid)
         found = window;
-    return found;
-}
-
-// The process's mapped top-level windows (children of the root window).
-std::vector<Window> topLevelsOf(Display* display, long pid)
-{
-    std::vector<Window> found;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes {};
-            if (windowPid(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found.push_back(children[i]);
-        }
-        if (children)
-            XFree(children);
-    }
     return found;
 }
 
@@ -105,7 +65,7 @@ int main(int argc, char** argv)
     }
     std::vector<Window> windows;
     if (everyWindow) {
-        windows = topLevelsOf(display, pid);
+        windows = topLevelWindowsOf(display, pid);
     } else if (const Window window = innermostOf(display, DefaultRootWindow(display), pid)) {
         windows.push_back(window);
     }
