@@ -1,9 +1,9 @@
 ; The Windows setup program, QuendralScreensaver-setup.exe, made by
 ; tools/package_windows.sh with Debian's makensis:
 ;
-;   makensis -DVERSION=1.0.0 -DSCR=path\to\QuendralScreensaver.scr
-;            -DICON=resources/quendral.ico -DOUTFILE=out/QuendralScreensaver-setup.exe
-;            tools/installer.nsi
+;   makensis -DVERSION=1.0.0 -DSCR=/abs/QuendralScreensaver.scr
+;            -DICON=/abs/resources/quendral.ico -DSIDE_BITMAP=/abs/side.bmp
+;            -DOUTFILE=/abs/out/QuendralScreensaver-setup.exe tools/installer.nsi
 ;
 ; For the current user (the default, no administrator rights):
 ;   %LOCALAPPDATA%\Programs\Quendral Screensaver\QuendralScreensaver.scr and Uninstall.exe,
@@ -30,8 +30,8 @@ ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
-!ifndef VERSION | SCR | ICON | OUTFILE
-  !error "define VERSION, SCR, ICON and OUTFILE (see tools/package_windows.sh)"
+!ifndef VERSION | SCR | ICON | OUTFILE | SIDE_BITMAP
+  !error "define VERSION, SCR, ICON, SIDE_BITMAP and OUTFILE (see tools/package_windows.sh)"
 !endif
 
 !define PRODUCT "Quendral Screensaver"
@@ -70,6 +70,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2025-2026 Quendral So
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${SIDE_BITMAP}"
 !define MUI_ABORTWARNING
 
 Var AllUsers      ; 1: all users, 0: the current user

@@ -29,9 +29,14 @@ rm -f out/QuendralScreensaver-windows.zip
 (cd "$stage" && zip -q -X "$root/out/QuendralScreensaver-windows.zip" QuendralScreensaver.scr README.txt plasma.png)
 echo "made $root/out/QuendralScreensaver-windows.zip"
 
+# The picture at the side of the installer's last page: a strip of the plasma
+# (164 x 314, the size NSIS's Modern UI shows).
+convert docs/plasma.png -crop 300x540+330+0 +repage -resize 164x314! -type TrueColor BMP3:"$stage/side.bmp"
+
 # makensis reads its paths from the script's folder: every path is absolute.
 quendral_quietly makensis -V2 -WX \
   "-DVERSION=$version" \
+  "-DSIDE_BITMAP=$stage/side.bmp" \
   "-DSCR=$stage/QuendralScreensaver.scr" \
   "-DICON=$root/resources/quendral.ico" \
   "-DOUTFILE=$stage/QuendralScreensaver-setup.exe" \

@@ -1,8 +1,8 @@
 // The Windows setup program, out/QuendralScreensaver-setup.exe (made by
 // tools/package_windows.sh), under Wine: each test in a fresh prefix, a copy
 // of one made by `wineboot -i` that nothing has run in.  The silent install
-// for the current user and for all users, the installed .scr drawing the
-// plasma, the silent uninstall, and an install over an earlier one.  Runs
+// for the current user (and the installed .scr drawing the plasma) and for
+// all users, the silent uninstall, and an install over an earlier one.  Runs
 // from tools/run_wine_tests.sh, which makes the setup program and provides
 // the display.
 #include "support/child_process.h"
@@ -329,7 +329,37 @@ protected:
 
 bool WineInstallerTest::templateReady = false;
 
-TEST_F(WineInstallerTest, SilentInstallForTheUserMakesItTheScreensaverWithAnUninstallEntry)
+// The setup program itself: a 32-bit Windows program with its own version
+// information and the screensaver's icon.
+TEST(SetupProgram, Is32BitWithVersionInformationAndTheIcon)
+{
+    if (!fileExists(setupPath()))
+        GTEST_SKIP() << setupPath() << ": run tools/package_windows.sh (tools/run_wine_tests.sh does)";
+    EXPECT_NE(commandOutput("x86_64-w64-mingw32-objdump -f " + shellQuoted(setupPath())).find("file format pei-i386"),
+              std::string::npos);
+    const std::string resources = commandOutput("x86_64-w64-mingw32-windres -i " + shellQuoted(setupPath()) + " -O rc");
+    const std::string version = QUENDRAL_VERSION;
+    for (const std::string& wanted :
+         {std::string("1 VERSIONINFO"), std::string("VALUE \"ProductName\", \"Quendral Screensaver\""),
+          std::string("VALUE \"CompanyName\", \"Quendral Software\""),
+          std::string("VALUE \"FileDescription\", \"Quendral Screensaver Setup\""),
+          std::string("VALUE \"FileVersion\", \"" + version + "\""),
+          std::string("VALUE \"ProductVersion\", \"" + version + "\""),
+          std::string("VALUE \"OriginalFilename\", \"QuendralScreensaver-setup.exe\"")})
+        EXPECT_NE(resources.find(wanted), std::string::npos) << wanted;
+    // The icon: every picture of resources/quendral.ico (its count is the
+    // little-endian word at byte 4).
+    const std::string icon = fileBytes(QUENDRAL_ICON);
+    ASSERT_GE(icon.size(), 6u);
+    const int pictures = static_cast<unsigned char>(icon[4]) | static_cast<unsigned char>(icon[5]) << 8;
+    int found = 0;
+    for (size_t at = resources.find("3 /* RT_ICON */"); at != std::string::npos;
+         at = resources.find("3 /* RT_ICON */", at + 1))
+        ++found;
+    EXPECT_EQ(found, pictures);
+}
+
+TEST_F(WineInstallerTest, SilentInstallForTheUserMakesItTheScreensaverWithAnUninstallEntryAndItDraws)
 {
     setPreviousSaver();
     ASSERT_EQ(install(), 0);
@@ -364,13 +394,9 @@ TEST_F(WineInstallerTest, SilentInstallForTheUserMakesItTheScreensaverWithAnUnin
     const std::string startMenu = unixPath(windowsEnvironment("APPDATA") + "\\Microsoft\\Windows\\Start Menu\\Programs");
     EXPECT_TRUE(fileExists(startMenu + "/" + kShortcut)) << startMenu;
     EXPECT_FALSE(fileExists(prefix + "/drive_c/windows/system32/QuendralScreensaver.scr"));
-}
 
-TEST_F(WineInstallerTest, InstalledScrDrawsThePlasma)
-{
-    ASSERT_EQ(install(), 0);
-    const std::string scr = perUserFolder() + "\\QuendralScreensaver.scr";
-    started.push_back(startChild("wine", {scr, "/s"}));
+    // The installed .scr draws the plasma, full screen, as Windows starts it.
+    started.push_back(startChild("wine", {folderPath + "\\QuendralScreensaver.scr", "/s"}));
     const X11Window window = screen.waitForTopLevel("QuendralScreensaver", 30s, [&] {
         return waitForChild(started.back(), 0ms) != -1;
     });
