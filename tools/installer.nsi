@@ -152,7 +152,14 @@ Function .onInit
     StrCpy $CanAllUsers 0
   ${EndIf}
 
+  ; By default for the current user, or for all users where an install for
+  ; all users is there already and the setup may replace it.
   StrCpy $AllUsers 0
+  ReadRegStr $1 HKLM "${UNINST_KEY}" "InstallLocation"
+  ${If} $1 != ""
+  ${AndIf} $CanAllUsers == 1
+    StrCpy $AllUsers 1
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/ALLUSERS" $1
@@ -214,6 +221,15 @@ FunctionEnd
 Section "Quendral Screensaver" SecMain
   SetRegView 64
   ${If} $AllUsers == 1
+    ; This user's own install gives way to the one for all users: one entry.
+    ReadRegStr $0 HKCU "${UNINST_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\Uninstall.exe"
+      ExecWait '"$0\Uninstall.exe" /S _?=$0'
+      Delete "$0\Uninstall.exe"
+      RMDir "$0"
+      RMDir "$LOCALAPPDATA\Programs" ; only when empty
+    ${EndIf}
     SetShellVarContext all
     StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
     StrCpy $ScrPath "$WINDIR\System32\${SCR_NAME}"

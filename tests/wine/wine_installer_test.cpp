@@ -437,11 +437,15 @@ TEST_F(WineInstallerTest, SecondInstallReplacesTheFirstAndLeavesOneEntry)
     EXPECT_EQ(registryValue(kDesktopKey, "SCRNSAVE.EXE"), kPreviousSaver);
 }
 
+// Over an install for the current user, which gives way to it.
 TEST_F(WineInstallerTest, AllUsersInstallPutsTheScrIn64BitSystem32WithItsEntryUnderHklm)
 {
     setPreviousSaver();
     const std::string before = driveFiles();
+    ASSERT_EQ(install(), 0);
     ASSERT_EQ(install("/ALLUSERS"), 0);
+    EXPECT_TRUE(unixPath(perUserFolder()).empty()) << "the install for the current user is still there";
+    EXPECT_EQ(registryValue(std::string(kAppKey) + "\\Quendral Screensaver", "PreviousScreenSaver"), kPreviousSaver);
 
     const std::string system32 = prefix + "/drive_c/windows/system32/QuendralScreensaver.scr";
     ASSERT_TRUE(fileExists(system32)) << "not in the 64-bit System32";
@@ -467,6 +471,7 @@ TEST_F(WineInstallerTest, AllUsersInstallPutsTheScrIn64BitSystem32WithItsEntryUn
     EXPECT_FALSE(keyExists(key));
     EXPECT_EQ(driveFiles(), before);
     EXPECT_EQ(registryValue(kDesktopKey, "SCRNSAVE.EXE"), kPreviousSaver);
+    EXPECT_EQ(entriesNamedQuendral(), 0);
 }
 
 }  // namespace
