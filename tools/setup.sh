@@ -14,7 +14,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 nsis dpkg-dev zip unzip lintian
   xscreensaver xscreensaver-gl libxml2-utils desktop-file-utils man-db
-  mate-screensaver dbus dbus-bin
+  mate-screensaver dbus-daemon libglib2.0-bin dconf-gsettings-backend
 )
 
 # The Windows setup program is a 32-bit one (NSIS): Wine runs it with wine32,
