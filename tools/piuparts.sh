@@ -30,6 +30,7 @@ package=$(ls build/linux/quendral-screensaver_*_amd64.deb | head -n 1)
 mirror=${QUENDRAL_MIRROR:-http://deb.debian.org/debian}
 mkdir -p out
 log="$root/out/piuparts.log"
+rm -f "$log"  # piuparts appends
 echo "piuparts: testing $package in a Debian 12 chroot from $mirror (log: $log)" >&2
 status=0
 piuparts --distribution=bookworm --mirror="$mirror main" \
