@@ -33,6 +33,32 @@ int32_t readHandle(const char* text)
     return static_cast<int32_t>(low - 0x80000000u) + INT32_MIN;
 }
 
+// The renderer named after the last "--renderer" of the text: "cpu" or "gl"
+// after a space or '=', as a whole word.  Automatic for any other value.
+RendererChoice readRendererChoice(const char* text)
+{
+    static const char kOption[] = "--renderer";
+    const char* last = nullptr;
+    for (const char* at = std::strstr(text, kOption); at; at = std::strstr(at + 1, kOption))
+        last = at;
+    if (!last)
+        return RendererChoice::Automatic;
+    const char* value = last + sizeof kOption - 1;
+    if (*value != '=' && !std::isspace(static_cast<unsigned char>(*value)))
+        return RendererChoice::Automatic;
+    ++value;
+    while (std::isspace(static_cast<unsigned char>(*value)))
+        ++value;
+    size_t length = 0;
+    while (value[length] && !std::isspace(static_cast<unsigned char>(value[length])))
+        ++length;
+    if (length == 3 && std::strncmp(value, "cpu", 3) == 0)
+        return RendererChoice::Cpu;
+    if (length == 2 && std::strncmp(value, "gl", 2) == 0)
+        return RendererChoice::Gl;
+    return RendererChoice::Automatic;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(const char* text)
@@ -41,6 +67,7 @@ CommandLine::CommandLine(const char* text)
     if (!text)
         return;
     singlePass = std::strstr(text, "--single-pass") != nullptr;
+    renderer = singlePass ? RendererChoice::Gl : readRendererChoice(text);
     for (const char* at = text; *at; ++at) {
         if (*at != '/')
             continue;

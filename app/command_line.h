@@ -11,6 +11,10 @@ enum SaverMode : int32_t {
     Default = 3     // no recognised switch: full-screen, with the instance check
 };
 
+// Which renderer draws the frames: chosen from the machine (Automatic), or
+// forced with "--renderer cpu" or "--renderer gl".
+enum class RendererChoice { Automatic, Cpu, Gl };
+
 class CommandLine {
 public:
     // Parses `text`, the arguments after the program name.  Every '/' is
@@ -19,7 +23,10 @@ public:
     // each '/' reads the window handle again, as atoi reads it, from the
     // text three characters after the '/', keeping the number's low 32 bits
     // as a signed value, as Win32 does with a handle.  Never fails: anything
-    // else gives Default with handle 0.
+    // else gives Default with handle 0.  "--renderer cpu" and "--renderer
+    // gl" (or "--renderer=cpu", "--renderer=gl") anywhere in the text choose
+    // the renderer, the last one counting; any other value, or none, leaves
+    // the choice Automatic.
     explicit CommandLine(const char* text);
 
     // Creates the named instance marker "K_OPENGL_SCREENSAVER" and keeps it
@@ -30,8 +37,11 @@ public:
     SaverMode mode;
     int32_t windowHandle;
     // "--single-pass" anywhere in the text: draw every pixel with the whole
-    // plasma formula instead of the two passes (benchmarks and tests).
+    // plasma formula instead of the two passes (benchmarks and tests).  It
+    // is a way of drawing with OpenGL, so it makes the renderer Gl whatever
+    // "--renderer" says.
     bool singlePass;
+    RendererChoice renderer = RendererChoice::Automatic;
     // Set when a screensaver host (XScreenSaver, xsecurelock, ...) gave the
     // window: Preview mode into it, and the host alone decides when the
     // program ends, so no key or button ends it.

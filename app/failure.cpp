@@ -49,6 +49,8 @@ FailureRule ruleFor(Failure failure)
         return {"Vertex shader compilation error", "Debug", MessageIcon::Information, true, Then::Exit};
     case Failure::FragmentShaderCompile:
         return {"Fragment shader compilation error", "Debug", MessageIcon::Information, true, Then::Exit};
+    case Failure::ProgramLink:
+        return {"Shader program link error", "Debug", MessageIcon::Information, true, Then::Exit};
     }
     return {"", "Debug", MessageIcon::Information, false, Then::GoOn};
 }

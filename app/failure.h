@@ -19,9 +19,10 @@ enum class Failure {
     NoDrawingArea,       // "The drawing area has no size"
     NoWindow,            // "Failed to open window"
     MeshLoad,            // "Failed to load mesh"
-    // The compile log, then the message; the process exits with code 0.
+    // The compile or link log, then the message; the process exits with code 0.
     VertexShaderCompile,    // "Vertex shader compilation error"
     FragmentShaderCompile,  // "Fragment shader compilation error"
+    ProgramLink,            // "Shader program link error"
 };
 
 // Shows the failure's message box (no owner window) and goes on or ends the

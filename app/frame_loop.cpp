@@ -1,10 +1,12 @@
 #include "app/frame_loop.h"
 
 #include "app/command_line.h"
+#include "app/cpu_renderer.h"
+#include "app/failure.h"
+#include "app/gl_renderer.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
-#include "gl/gpu_reset_watch.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
@@ -79,11 +81,12 @@ int refreshRateAt(const std::vector<MonitorRefresh>& monitors, int x, int y)
             break;
         }
     }
-    return under->refreshRate > 0 ? under->refreshRate : kUnknownRefreshRate;
+    return under->refreshRate >= kLowestRefreshRate ? under->refreshRate : kUnknownRefreshRate;
 }
 
 FramePacer::FramePacer(int refreshRate, double leastInterval)
-    : minimumInterval_(std::max(1.0 / ((refreshRate > 0 ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
+    : minimumInterval_(
+          std::max(1.0 / ((refreshRate >= kLowestRefreshRate ? refreshRate : kUnknownRefreshRate) + 1), leastInterval))
 {
 }
 
@@ -116,46 +119,105 @@ void startClock(float t)
     firstFrameDone = 1;
 }
 
-void updateFrame()
+void advanceClock()
 {
     const float t = frameTime(frameClock());
     if (firstFrameDone == 0)
         startClock(t);
     viewState->setCurrentTime(t);
+}
+
+void updateFrame()
+{
+    advanceClock();
     drawFrame();
 }
 
 void runFrameLoop()
 {
-    setupScene();
-    chooseRenderPath(commandLine->singlePass);
-    runFrames(saverApp->window, saverApp->preview, commandLine->frameDelayMicroseconds);
+    if (saverApp->drawsWithCpu) {
+        // The processor paints without the OpenGL scene: the frame clock's
+        // view state is all it needs of it.
+        viewState = new ViewState(0);
+        for (Output* output : saverApp->outputs) {
+            output->renderer = CpuRenderer::create(output->window);
+            // A window whose visual takes no such pixels: none of ours will.
+            if (!output->renderer)
+                reportFailure(Failure::NoWindow);
+        }
+    } else {
+        setupScene();
+        chooseRenderPath(commandLine->singlePass);
+        for (Output* output : saverApp->outputs)
+            output->renderer = new GlRenderer(output->window);
+    }
+    runOutputs(saverApp->outputs, saverApp->preview, commandLine->frameDelayMicroseconds);
 }
 
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds)
 {
-    const GpuResetWatch gpuReset;
+    GlRenderer renderer(window);
+    Output output;
+    output.window = window;
+    output.renderer = &renderer;
+    output.primary = true;
+    runOutputs({&output}, preview, frameDelayMicroseconds);
+}
+
+void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
+                int32_t frameDelayMicroseconds)
+{
+    // The others first, the primary last: its context is then the current
+    // one between frames, and its swap, the one that waits for the retrace,
+    // ends the frame.
+    std::vector<Output*> order;
+    Output* primary = nullptr;
+    for (Output* output : outputs) {
+        if (output->primary)
+            primary = output;
+        else
+            order.push_back(output);
+    }
+    if (primary)
+        order.push_back(primary);
+    if (order.empty())
+        return;
+
     // The host's -delay is the least time between frames: it slows the
     // pacing below the display's rate, never speeds it up.
-    FramePacer pacer(refreshRateOf(window), frameDelayMicroseconds / 1e6);
+    FramePacer pacer(refreshRateOf(order.back()->window), frameDelayMicroseconds / 1e6);
     bool running = true;
     do {
         // The host may have resized its preview area since the last frame.
         if (preview)
             preview->followHostSize();
-        updateFrame();
-        glfwSwapBuffers(window);
+        advanceClock();
+        for (Output* output : order) {
+            if (output->primary) {
+                output->width = windowWidth;
+                output->height = windowHeight;
+            }
+            output->renderer->draw(output->width, output->height);
+            output->renderer->present();
+        }
         pacer.afterSwap();
         glfwPollEvents();
-        // Kept for windows without a key callback: with ours, a key press has
-        // already ended the process inside glfwPollEvents.
-        running = running && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
-        running = running && glfwWindowShouldClose(window) != GLFW_TRUE;
-        if (preview && !preview->hostEnabled())
+        for (const Output* output : order) {
+            // Kept for windows without a key callback: with ours, a key press
+            // has already ended the process inside glfwPollEvents.
+            running = running && glfwGetKey(output->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+            running = running && glfwWindowShouldClose(output->window) != GLFW_TRUE;
+        }
+        if (preview && !(preview->hostEnabled() && preview->drawingWindowExists()))
+            break;
+        // A full-screen saver that another program took the focus from has
+        // been left: it ends, as after a key press.
+        if (focusLeftTheOutputs())
             break;
         // After a GPU reset every frame would draw nothing, unseen: end as
         // after a key press, and the system starts the saver again later.
-        if (gpuReset.contextLost())
+        // A reset loses every context: the primary's, current now, tells.
+        if (order.back()->renderer->lost())
             break;
     } while (running);
 }

@@ -2,6 +2,7 @@
 // until the animation is to end.
 #pragma once
 
+#include "app/output.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -9,24 +10,35 @@
 
 struct GLFWwindow;
 
-// Builds the scene, then runs frames in the application's window, paced to
-// the refresh rate of the monitor that shows it (see FramePacer), until
-// Escape is down, the window is asked to close, the context is lost to a
-// GPU reset or, in preview mode, the preview window is disabled or gone.  In
-// preview mode each frame first takes the preview window's current size.
-// Returns after the frame in which that was seen has been presented.  A key
-// or mouse button ends the process from inside the event poll.
+// Builds the scene, gives every output of the application its renderer, then
+// runs frames in them, paced to the refresh rate of the monitor that shows
+// the primary one (see FramePacer), until Escape is down in one of them, one
+// is asked to close, the focus has left the saver's windows, the context is
+// lost to a GPU reset or, in preview mode, the preview window is disabled or
+// gone or our drawing window in it is gone.  In preview mode each frame
+// first takes the preview window's current size.  Returns after the frame in
+// which that was seen has been presented.  A key or mouse button ends the
+// process from inside the event poll.
 void runFrameLoop();
 
-// The loop of runFrameLoop() after the scene is built: frames into `window`
-// (with the preview attachment `preview`, or null outside preview mode)
-// until one of the reasons above ends it.
+// The loop of runFrameLoop() after the scene is built: frames into the
+// outputs (with the preview attachment `preview`, or null outside preview
+// mode) until one of the reasons above ends it.  Each frame reads the clock
+// once and draws every output at that time, then presents them, the
+// primary one last: only its buffer swap waits for the display's retrace.
 // `frameDelayMicroseconds` is the least time between frames that a host
 // asked for (-delay), 0 for none.
+void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
+                int32_t frameDelayMicroseconds = 0);
+
+// runOutputs() with one output: `window`, the primary one, drawn by OpenGL.
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds = 0);
 
-// Reads the clock once, hands its frame time to the view state (the first
-// frame also starts the clock) and renders one frame.
+// Reads the clock once and hands its frame time to the view state (the first
+// frame also starts the clock).
+void advanceClock();
+
+// advanceClock(), then renders one frame into the current window.
 void updateFrame();
 
 // The clock the frame loop reads: seconds since the start, as a double.
@@ -44,6 +56,11 @@ void setFrameSleep(FrameSleep sleep);
 // The rate assumed where no monitor tells its own.
 constexpr int kUnknownRefreshRate = 60;
 
+// A rate below this is taken as unknown: no display shows fewer frames, and
+// Windows gives 0 and 1 for "the hardware's default rate" (some drivers and
+// virtual display adapters report 1), which GLFW passes on as it is.
+constexpr int kLowestRefreshRate = 24;
+
 // Keeps frames from coming faster than the display shows them where a
 // buffer swap returns without waiting for the display's retrace (virtual
 // machines, remote sessions, drivers told to ignore vsync, Xvfb).  Where
@@ -55,9 +72,10 @@ constexpr int kUnknownRefreshRate = 60;
 // that makes a frame miss its retrace.
 class FramePacer {
 public:
-    // Paces to a display of `refreshRate` hertz; 0 or less means unknown,
-    // taken as 60 Hz.  `leastInterval` (seconds) is a longer interval that
-    // frames must keep all the same, such as a screensaver host's -delay.
+    // Paces to a display of `refreshRate` hertz; below kLowestRefreshRate
+    // means unknown, taken as 60 Hz.  `leastInterval` (seconds) is a longer
+    // interval that frames must keep all the same, such as a screensaver
+    // host's -delay.
     explicit FramePacer(int refreshRate, double leastInterval = 0);
 
     // Call right after each buffer swap.  When less than the minimum
@@ -74,7 +92,8 @@ private:
 };
 
 // A monitor as the pacing sees it: its area on the desktop and the refresh
-// rate of its current video mode (0 when unknown).
+// rate of its current video mode (0, or below kLowestRefreshRate, when
+// unknown).
 struct MonitorRefresh {
     int x;
     int y;
@@ -85,7 +104,8 @@ struct MonitorRefresh {
 
 // The refresh rate for a window centred at (x, y): that of the monitor
 // holding the point, else of the first monitor (the primary one); 60 Hz
-// where that monitor does not know its rate or there is no monitor.
+// where that monitor does not know its rate (or says one below
+// kLowestRefreshRate) or there is no monitor.
 int refreshRateAt(const std::vector<MonitorRefresh>& monitors, int x, int y);
 
 // The picture repeats every 20π seconds: the plasma's motion frequencies

@@ -8,6 +8,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 int32_t windowWidth = 0;
@@ -53,7 +54,35 @@ void installFullScreenCallbacksAndIcon(GLFWwindow* window)
 {
     installCallbacksAndIcon(window);
     glfwSetWindowIconifyCallback(window, onWindowIconify);
+    glfwSetWindowFocusCallback(window, onOutputFocus);
 }
+
+// A window on another monitor: the full-screen window's input, its own size.
+void installMonitorWindowCallbacks(GLFWwindow* window)
+{
+    installFullScreenCallbacksAndIcon(window);
+    glfwSetWindowSizeCallback(window, onOutputSize);
+}
+
+// The state that every context of the program starts with: no culling
+// (only its mode is set), no smoothing, `swapInterval` retraces per swap.
+// Needs the window's context current.
+void setFixedGlStateOf(int swapInterval)
+{
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_MULTISAMPLE);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glfwSwapInterval(swapInterval);
+}
+
+// What the focus callbacks have seen: the saver's windows that have the
+// focus now, and whether one lost it since focusLeftTheOutputs() last
+// found the focus with one of them.
+std::vector<GLFWwindow*> windowsWithFocus;
+bool focusWasLost = false;
+int checksWithoutFocus = 0;
 
 }  // namespace
 
@@ -132,17 +161,60 @@ void onScroll(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/)
 {
 }
 
+void onOutputSize(GLFWwindow* window, int width, int height)
+{
+    Output* output = static_cast<Output*>(glfwGetWindowUserPointer(window));
+    if (!output || width <= 0 || height <= 0)
+        return;
+    output->width = width;
+    output->height = height;
+}
+
+void onOutputFocus(GLFWwindow* window, int focused)
+{
+    const auto found = std::find(windowsWithFocus.begin(), windowsWithFocus.end(), window);
+    if (focused == GLFW_TRUE) {
+        if (found == windowsWithFocus.end())
+            windowsWithFocus.push_back(window);
+    } else {
+        if (found != windowsWithFocus.end())
+            windowsWithFocus.erase(found);
+        focusWasLost = true;
+    }
+}
+
+void onMonitorChange(GLFWmonitor* /*monitor*/, int /*event*/)
+{
+    std::exit(0);
+}
+
+bool focusLeftTheOutputs()
+{
+    if (!focusWasLost)
+        return false;
+    if (!windowsWithFocus.empty()) {
+        focusWasLost = false;
+        checksWithoutFocus = 0;
+        return false;
+    }
+    // The window that takes the focus over may hear of it an event poll
+    // after the one that lost it: only a second look without it counts.
+    return ++checksWithoutFocus >= 2;
+}
+
 // ---------------------------------------------------------------------------
 // SaverApp
 // ---------------------------------------------------------------------------
 
 SaverApp::SaverApp(CommandLine* commandLine)
-    : window(nullptr), commandLine(commandLine), preview(nullptr)
+    : window(nullptr), commandLine(commandLine), preview(nullptr), drawsWithCpu(false)
 {
     initLibrary();
     chooseWindowSize();
     openWindow();
     setFixedGlState();
+    if (commandLine->mode != Preview)
+        coverOtherMonitors();
 }
 
 void SaverApp::initLibrary()
@@ -177,9 +249,31 @@ void SaverApp::chooseWindowSize()
         reportFailure(Failure::NoDrawingArea);
 }
 
+bool cpuRendererFor(RendererChoice choice, GlOffer (*probe)())
+{
+    switch (choice) {
+    case RendererChoice::Cpu:
+        return true;
+    case RendererChoice::Gl:
+        return false;
+    case RendererChoice::Automatic:
+        break;
+    }
+    // Where there is no OpenGL the attempt fails, and that is no failure of
+    // the saver's: its reasons are not shown.
+    glfwSetErrorCallback(nullptr);
+    const GlOffer offer = probe();
+    glfwSetErrorCallback(onGlfwError);
+    // The plasma's fragment shader needs OpenGL 3.0 (GLSL 1.30); the loader
+    // says -1 below it.
+    return !offer.context || offer.loaderResult < 0 || offer.softwareRasteriser;
+}
+
 void SaverApp::openWindow()
 {
+    drawsWithCpu = cpuRendererFor(commandLine->renderer, probeGlOffer);
     GlWindowRequest request;
+    request.withContext = !drawsWithCpu;
     if (commandLine->mode == Preview) {
         request.kind = GlWindowKind::Preview;
         request.host = commandLine->windowHandle;
@@ -190,6 +284,12 @@ void SaverApp::openWindow()
         request.height = windowHeight;
         request.title = "QuendralScreensaver";
         request.onCreated = installFullScreenCallbacksAndIcon;
+        // With a window on each monitor the focus may move among them; the
+        // frame loop then ends the saver only when it leaves them all.
+        int monitorCount = 0;
+        glfwGetMonitors(&monitorCount);
+        request.iconifyOnFocusLoss = monitorCount <= 1;
+        platform::rememberDisplaySleep();
     }
     // The loader's result is not looked at: a driver below OpenGL 3.0 still runs.
     const GlWindow opened = openGlWindow(request);
@@ -197,18 +297,87 @@ void SaverApp::openWindow()
         reportFailure(Failure::NoWindow);
     window = opened.window;
     preview = opened.preview;
+
+    Output* primary = new Output();
+    primary->window = window;
+    primary->width = windowWidth;
+    primary->height = windowHeight;
+    primary->primary = true;
+    outputs.push_back(primary);
 }
 
 void SaverApp::setFixedGlState()
 {
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_MULTISAMPLE);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_POLYGON_SMOOTH);
-    glfwSwapInterval(1);
+    if (!drawsWithCpu)
+        setFixedGlStateOf(1);
     // A host's window keeps the host's pointer: a locker hides it itself,
     // a settings dialog shows it over its preview.
     if (!commandLine->hostControlled)
         glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+}
+
+void SaverApp::coverOtherMonitors()
+{
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* primaryMonitor = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+        if (monitors[i] != primaryMonitor)
+            openMonitorWindow(monitors[i]);
+    }
+    if (!drawsWithCpu)
+        glfwMakeContextCurrent(window);
+    // Each window's focus callback came after the window: Windows gives a
+    // new full-screen window the focus before GLFW returns it.  From here on
+    // the callbacks follow the focus as it stands now.
+    windowsWithFocus.clear();
+    for (const Output* output : outputs) {
+        if (glfwGetWindowAttrib(output->window, GLFW_FOCUSED) == GLFW_TRUE)
+            windowsWithFocus.push_back(output->window);
+    }
+    focusWasLost = false;
+    checksWithoutFocus = 0;
+    // GLFW's full-screen windows keep the display awake: from here on the
+    // display sleeps when the user's power settings say so.
+    platform::allowDisplaySleep();
+    glfwSetMonitorCallback(onMonitorChange);
+}
+
+void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
+{
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (!mode || mode->width <= 0 || mode->height <= 0)
+        return;
+    GlWindowRequest request;
+    request.kind = GlWindowKind::FullScreen;
+    request.monitor = monitor;
+    request.width = mode->width;
+    request.height = mode->height;
+    request.title = "QuendralScreensaver";
+    request.onCreated = installMonitorWindowCallbacks;
+    request.iconifyOnFocusLoss = false;
+    // The primary window keeps the focus; the others share its programs
+    // and buffers.
+    request.takeFocus = false;
+    request.withContext = !drawsWithCpu;
+    request.share = drawsWithCpu ? nullptr : window;
+    // A monitor without a window is left as it is, without a message: the
+    // saver goes on on the others.
+    glfwSetErrorCallback(nullptr);
+    const GlWindow opened = openGlWindow(request);
+    glfwSetErrorCallback(onGlfwError);
+    if (!opened.window)
+        return;
+    // Only the primary window's swap waits for the retrace: swaps that each
+    // waited would divide the rate among the monitors.
+    if (!drawsWithCpu)
+        setFixedGlStateOf(0);
+    glfwSetInputMode(opened.window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+
+    Output* output = new Output();
+    output->window = opened.window;
+    output->width = mode->width;
+    output->height = mode->height;
+    glfwSetWindowUserPointer(opened.window, output);
+    outputs.push_back(output);
 }

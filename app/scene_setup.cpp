@@ -65,8 +65,9 @@ void addProgramOrEnd(ShaderRegistry& programs, const char* name, uint16_t vertex
         programs.addProgram(name, vertexResourceId, fragmentResourceIds);
     if (!failure)
         return;
-    reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader ? Failure::VertexShaderCompile
-                                                                             : Failure::FragmentShaderCompile,
+    reportFailure(failure->stage == ProgramBuildFailure::Stage::VertexShader     ? Failure::VertexShaderCompile
+                  : failure->stage == ProgramBuildFailure::Stage::FragmentShader ? Failure::FragmentShaderCompile
+                                                                                 : Failure::ProgramLink,
                   failure->log.c_str());
 }
 
@@ -102,21 +103,28 @@ void setupScene()
 
 void renderFrame()
 {
-    transformStack->setProjection(perspective(50, windowAspect, 0.1f, 1000));
-    viewState->setViewport(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    renderFrame(windowWidth, windowHeight);
+}
+
+void renderFrame(int width, int height)
+{
+    // The aspect ratio as the window metrics compute it.
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    transformStack->setProjection(perspective(50, aspect, 0.1f, 1000));
+    viewState->setViewport(static_cast<float>(width), static_cast<float>(height));
     viewState->setSceneVector(Vec3(50, 80, 80));
     transformStack->setCurrent(0);
     sky->setModel(translate(0, 0, -100));
 
     registry->useProgram(kBackgroundProgram);
     glUniform1f(backgroundTextureSizeLocation, static_cast<float>(renderTextureSize));
-    glUniform1f(screenWidthLocation, static_cast<float>(windowWidth));
-    glUniform1f(screenHeightLocation, static_cast<float>(windowHeight));
+    glUniform1f(screenWidthLocation, static_cast<float>(width));
+    glUniform1f(screenHeightLocation, static_cast<float>(height));
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUniform1f(renderModeLocation, 2.5f);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, width, height);
     sky->draw();
 }
 

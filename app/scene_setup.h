@@ -52,3 +52,7 @@ GLFWwindow* openSceneWindow(GlWindowKind kind, int width, int height, const char
 // Draws one frame into the window with the current window metrics and the
 // view state's time.  The caller presents it.
 void renderFrame();
+
+// The same for a window of width × height (both above 0) whose context is
+// current: what renderFrame() draws when the window metrics are that size.
+void renderFrame(int width, int height);

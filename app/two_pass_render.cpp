@@ -20,26 +20,13 @@ const char* const kCellsProgram = "PlasmaCellsProgram";
 const char* const kAxesProgram = "PlasmaAxesProgram";
 const char* const kComposeProgram = "PlasmaComposeProgram";
 
-// A float texture with a framebuffer that draws into it.
-struct FloatTarget {
-    GLuint framebuffer = 0;
-    GLuint texture = 0;
-    int width = 0;
-    int height = 0;
-};
-
 bool twoPassReady = false;
 GLFWDrawableSky* cellsSky = nullptr;
 GLFWDrawableSky* axesSky = nullptr;
 GLFWDrawableSky* composeSky = nullptr;
-FloatTarget cells;  // one texel per cell: its colour
-FloatTarget axes;   // row 0: each column's data; row 1: each row's
-// The cell of texel (0, 0) of the cell target, and the screen size the
-// targets were made for.
-float firstCellX = 0;
-float firstCellY = 0;
-int madeForWidth = 0;
-int madeForHeight = 0;
+// The targets of drawFrame() without a window of its own: still pictures,
+// the benchmark and the tests draw into one window.
+TwoPassTargets defaultTargets;
 GLint maxTextureSize = 0;
 
 // (Re)sizes a target's RGBA32F texture: floats, so that the second pass
@@ -81,7 +68,7 @@ GLint location(const char* programName, const char* name)
 // The cells a screen of this size shows.  The picture is 10 units high and
 // centred across; a pixel belongs to the cell nearest its point, in quarter
 // units.  One cell of margin on each side covers any rounding.
-void chooseCells(int width, int height, int& columns, int& rows)
+void chooseCells(int width, int height, float& firstCellX, float& firstCellY, int& columns, int& rows)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float left = -(10.0f * aspect - 10.0f) / 2.0f;
@@ -92,59 +79,66 @@ void chooseCells(int width, int height, int& columns, int& rows)
     rows = 43;  // cells -1 to 41 of the 10 units' 40
 }
 
-// Sizes both targets for the window and computes each column's and each
-// row's data.  False, with nothing changed, when a target would be larger
-// than a texture can be.
-bool makeTargetsForWindow()
+// Sizes both targets for a window of width × height and computes each
+// column's and each row's data.  False, with nothing changed, when a target
+// would be larger than a texture can be: the targets made for the previous
+// size, and their first cell, stay as they were.
+bool makeTargetsForWindow(TwoPassTargets& targets, int width, int height)
 {
+    float firstCellX = 0;
+    float firstCellY = 0;
     int columns = 0;
     int rows = 0;
-    chooseCells(windowWidth, windowHeight, columns, rows);
-    const int longerSide = windowWidth > windowHeight ? windowWidth : windowHeight;
+    chooseCells(width, height, firstCellX, firstCellY, columns, rows);
+    const int longerSide = width > height ? width : height;
     if (columns > maxTextureSize || longerSide > maxTextureSize)
         return false;
-    sizeTarget(cells, columns, rows);
-    sizeTarget(axes, longerSide, 2);
+    targets.firstCellX = firstCellX;
+    targets.firstCellY = firstCellY;
+    sizeTarget(targets.cells, columns, rows);
+    sizeTarget(targets.axes, longerSide, 2);
 
-    glViewport(0, 0, axes.width, axes.height);
+    glViewport(0, 0, targets.axes.width, targets.axes.height);
     registry->useProgram(kAxesProgram);
-    glUniform1f(location(kAxesProgram, "screenWidth"), static_cast<float>(windowWidth));
-    glUniform1f(location(kAxesProgram, "screenHeight"), static_cast<float>(windowHeight));
-    glUniform2f(location(kAxesProgram, "firstCell"), firstCellX, firstCellY);
+    glUniform1f(location(kAxesProgram, "screenWidth"), static_cast<float>(width));
+    glUniform1f(location(kAxesProgram, "screenHeight"), static_cast<float>(height));
+    glUniform2f(location(kAxesProgram, "firstCell"), targets.firstCellX, targets.firstCellY);
     axesSky->draw();
-    madeForWidth = windowWidth;
-    madeForHeight = windowHeight;
+    targets.madeForWidth = width;
+    targets.madeForHeight = height;
     return true;
 }
 
-void renderFrameTwoPass()
+void renderFrameTwoPass(TwoPassTargets& targets, int width, int height)
 {
     // The camera and viewport state of the frame, as renderFrame() sets it:
     // the drawables' matrices come from it.
-    transformStack->setProjection(perspective(50, windowAspect, 0.1f, 1000));
-    viewState->setViewport(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    transformStack->setProjection(perspective(50, aspect, 0.1f, 1000));
+    viewState->setViewport(static_cast<float>(width), static_cast<float>(height));
     viewState->setSceneVector(Vec3(50, 80, 80));
     transformStack->setCurrent(0);
 
-    if ((windowWidth != madeForWidth || windowHeight != madeForHeight) && !makeTargetsForWindow()) {
-        renderFrame();
+    if ((width != targets.madeForWidth || height != targets.madeForHeight) &&
+        !makeTargetsForWindow(targets, width, height)) {
+        renderFrame(width, height);
         return;
     }
 
     // First pass: one texel per cell.
-    glBindFramebuffer(GL_FRAMEBUFFER, cells.framebuffer);
-    glViewport(0, 0, cells.width, cells.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.cells.framebuffer);
+    glViewport(0, 0, targets.cells.width, targets.cells.height);
     registry->useProgram(kCellsProgram);
-    glUniform2f(location(kCellsProgram, "firstCell"), firstCellX, firstCellY);
+    glUniform2f(location(kCellsProgram, "firstCell"), targets.firstCellX, targets.firstCellY);
     cellsSky->draw();
 
     // Second pass: every pixel of the window, which it covers whole.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, width, height);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, cells.texture);
+    glBindTexture(GL_TEXTURE_2D, targets.cells.texture);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, axes.texture);
+    glBindTexture(GL_TEXTURE_2D, targets.axes.texture);
     composeSky->draw();
 }
 
@@ -170,7 +164,7 @@ void chooseRenderPath(bool singlePass)
     registry->useProgram(kComposeProgram);
     glUniform1i(location(kComposeProgram, "axes"), 0);
     glUniform1i(location(kComposeProgram, "cellColours"), 1);
-    madeForWidth = madeForHeight = 0;
+    defaultTargets.madeForWidth = defaultTargets.madeForHeight = 0;
     twoPassReady = true;
 }
 
@@ -181,8 +175,13 @@ bool twoPassChosen()
 
 void drawFrame()
 {
+    drawFrame(defaultTargets, windowWidth, windowHeight);
+}
+
+void drawFrame(TwoPassTargets& targets, int width, int height)
+{
     if (twoPassReady)
-        renderFrameTwoPass();
+        renderFrameTwoPass(targets, width, height);
     else
-        renderFrame();
+        renderFrame(width, height);
 }

@@ -9,6 +9,31 @@
 // operations on the same values.
 #pragma once
 
+#include <cstdint>
+
+// A float texture with a framebuffer that draws into it.
+struct FloatTarget {
+    uint32_t framebuffer = 0;
+    uint32_t texture = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What the two passes keep for one window: framebuffers belong to the
+// context that made them, so every window has its own targets, made for its
+// own size.  The programs and drawables are the process's, shared by every
+// context.
+struct TwoPassTargets {
+    FloatTarget cells;  // one texel per cell: its colour
+    FloatTarget axes;   // row 0: each column's data; row 1: each row's
+    // The cell of texel (0, 0) of the cell target, and the screen size the
+    // targets were made for.
+    float firstCellX = 0;
+    float firstCellY = 0;
+    int madeForWidth = 0;
+    int madeForHeight = 0;
+};
+
 // True when the current context can draw the two passes: OpenGL 3.0 or
 // later (float render targets, texelFetch).  Needs the loaded entry points.
 bool twoPassAvailable();
@@ -26,3 +51,7 @@ bool twoPassChosen();
 // renderFrame().  A screen wider or taller than a texture can be is drawn
 // with renderFrame() too.
 void drawFrame();
+
+// The same for a window of width × height whose context is current, with
+// that window's own targets.
+void drawFrame(TwoPassTargets& targets, int width, int height);

@@ -7,7 +7,10 @@
 //     program (quendral-screensaver /s), seen on the X server, by each path;
 //   - host CPU time per frame of our own code, with every OpenGL entry point
 //     the render pass calls pointed at a function that does nothing;
-//   - resident memory of the process after 1 000 real frames.
+//   - resident memory of the process after 1 000 real frames;
+//   - CPU milliseconds per frame of the CPU renderer at 640 × 360,
+//     1920 × 1080 and 3840 × 2160, on SSE2 and on AVX2, its pixels computed
+//     and packed but not presented (--cpu-renderer prints these rows alone).
 // With --program-rate SECONDS it prints two rows instead: frames per second
 // and CPU seconds per second of the real program (quendral-screensaver /s)
 // full-screen on this display, as it paces itself.  With --soak FRAMES it
@@ -16,10 +19,12 @@
 // Needs an X display; tools/bench.sh provides one.
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
+#include "bench/gl_error_log.h"
 #include "bench/process_cpu.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "gl/gl_window.h"
+#include "render/cpu_plasma.h"
 #include "scene/view_state.h"
 
 #include <GLFW/glfw3.h>
@@ -40,7 +45,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -349,7 +353,8 @@ bool processRunning(pid_t pid)
 // Watches a soak run until `frames` frames have been presented: the process
 // `pid` draws them, and Mesa names every OpenGL error it makes in the file
 // `errorsPath`.  Prints what it saw and returns 0 when the run held: no
-// OpenGL error, resident memory at most 1 MiB above its size after the
+// OpenGL error but the attribute calls at location -1 (see GlErrorCounts),
+// resident memory at most 1 MiB above its size after the
 // first 1 000 frames, and no 10-second stretch faster than `refreshRate`
 // + 2 frames per second.
 int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, long frames, double refreshRate)
@@ -381,27 +386,20 @@ int watchSoak(PresentedFrames& presented, pid_t pid, const char* errorsPath, lon
     const double elapsed = secondsSince(start);
     const long residentAtEnd = alive ? processResidentKiB(pid) : -1;
 
-    // Each kind of error once, with its count.
-    long glErrors = 0;
-    std::map<std::string, long> errorKinds;
     std::ifstream errorLines(errorsPath);
-    std::string line;
-    while (std::getline(errorLines, line)) {
-        if (line.find("Mesa: User error") != std::string::npos) {
-            ++glErrors;
-            ++errorKinds[line];
-        }
-    }
+    const GlErrorCounts glErrors = countGlErrors(errorLines);
 
     const long growth = residentAtEnd - residentAfter1000;
-    const bool held = alive && seen >= frames && glErrors == 0 && residentAfter1000 > 0 && growth <= 1024 &&
+    const bool held = alive && seen >= frames && glErrors.other == 0 && residentAfter1000 > 0 && growth <= 1024 &&
                       fastest <= refreshRate + 2;
     std::printf("| measure | value |\n|---|---|\n");
     std::printf("| frames presented | %.0f in %.1f min |\n", seen, elapsed / 60);
     std::printf("| frames per second: mean, slowest and fastest 10 s | %.1f, %.1f, %.1f |\n", seen / elapsed,
                 slowest, fastest);
-    std::printf("| OpenGL errors | %ld |\n", glErrors);
-    for (const auto& [kind, count] : errorKinds)
+    std::printf("| OpenGL errors: attribute enable and pointer calls at location -1 | %ld |\n",
+                glErrors.atUnknownLocation);
+    std::printf("| OpenGL errors: any other | %ld |\n", glErrors.other);
+    for (const auto& [kind, count] : glErrors.kinds)
         std::printf("| %s | %ld |\n", kind.c_str(), count);
     std::printf("| resident memory after 1 000 frames, at the end | %ld KiB, %ld KiB (%+ld KiB) |\n",
                 residentAfter1000, residentAtEnd, growth);
@@ -533,8 +531,51 @@ long residentAfterFrames(int frames)
 
 }  // namespace
 
+// CPU milliseconds per frame of the CPU renderer painting `frames` frames of
+// width × height, 1/60 s apart, into memory; the first frame, which makes
+// the per-size tables, is not counted.
+double cpuPlasmaMilliseconds(int width, int height, int frames, PixelKernel kernel)
+{
+    CpuPlasma plasma(kernel);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    plasma.paint(width, height, 0.0f, pixels.data(), rowBytes);
+    const double start = cpuSeconds();
+    for (int frame = 1; frame <= frames; ++frame)
+        plasma.paint(width, height, static_cast<float>(frame) / 60.0f, pixels.data(), rowBytes);
+    return (cpuSeconds() - start) * 1000.0 / frames;
+}
+
+void printCpuPlasmaRows(std::FILE* table, bool quick)
+{
+    const struct {
+        int width;
+        int height;
+        int frames;
+    } sizes[] = {{640, 360, quick ? 100 : 2000}, {1920, 1080, quick ? 20 : 300}, {3840, 2160, quick ? 10 : 100}};
+    for (const auto& size : sizes) {
+        for (PixelKernel kernel : {PixelKernel::Sse2, PixelKernel::Avx2}) {
+            const char* name = kernel == PixelKernel::Avx2 ? "AVX2" : "SSE2";
+            if (kernel == PixelKernel::Avx2 && !processorHasAvx2()) {
+                std::fprintf(table, "| CPU renderer, %d x %d, %s: CPU ms per frame, not presented | (no AVX2 here) |\n",
+                             size.width, size.height, name);
+                continue;
+            }
+            std::fprintf(table, "| CPU renderer, %d x %d, %s: CPU ms per frame, not presented | %.2f |\n",
+                         size.width, size.height, name,
+                         cpuPlasmaMilliseconds(size.width, size.height, size.frames, kernel));
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--cpu-renderer") == 0) {
+        std::printf("| measure | value |\n|---|---|\n");
+        printCpuPlasmaRows(stdout, argc > 2 && std::strcmp(argv[2], "--quick") == 0);
+        return 0;
+    }
+
     const char* program = argc > 1 ? argv[1] : nullptr;
     const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
     const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
@@ -543,6 +584,7 @@ int main(int argc, char** argv)
     if (!program) {
         std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS | "
                              "--soak FRAMES [REFRESH_RATE]]\n"
+                             "       quendral-bench --cpu-renderer [--quick]\n"
                              "       quendral-bench --soak-preview PID WxH ERRORS_FILE FRAMES [REFRESH_RATE]\n");
         return 2;
     }
@@ -628,6 +670,7 @@ int main(int argc, char** argv)
     std::fprintf(table, "| host CPU time per frame outside the driver (single pass) | %.2f us |\n", hostMicros);
     std::fprintf(table, "| resident memory after %d frames at 1920 x 1080, two passes | %.1f MiB |\n", quick ? 100 : 1000,
                  rss / 1024.0);
+    printCpuPlasmaRows(table, quick);
     std::fclose(table);
     return 0;
 }

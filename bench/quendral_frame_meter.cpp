@@ -5,6 +5,12 @@
 // seconds (each one damages the window) and reads the CPU time that the
 // process used meanwhile.  Prints "<frames per second> <CPU seconds per
 // second> <width>x<height>".  Run by tools/bench_hosts.sh.
+//
+// quendral-frame-meter --every-window PID SECONDS: the same for a program
+// full screen on several monitors: counts the frames of each of its mapped
+// top-level windows at once and prints one such line per window, the
+// window's place on the screen after its size (<width>x<height>+<x>+<y>);
+// the CPU time is the whole process's.  Run by tools/bench_monitors.sh.
 #include "bench/frame_counter.h"
 #include "bench/process_cpu.h"
 
@@ -16,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,38 +66,75 @@ Window innermostOf(Display* display, Window window, long pid)
     return found;
 }
 
+// The process's mapped top-level windows (children of the root window).
+std::vector<Window> topLevelsOf(Display* display, long pid)
+{
+    std::vector<Window> found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes {};
+            if (windowPid(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quendral-frame-meter PID SECONDS\n");
+    const bool everyWindow = argc == 4 && std::strcmp(argv[1], "--every-window") == 0;
+    if (argc != 3 && !everyWindow) {
+        std::fprintf(stderr, "usage: quendral-frame-meter [--every-window] PID SECONDS\n");
         return 2;
     }
-    const long pid = std::atol(argv[1]);
-    const double seconds = std::atof(argv[2]);
+    const long pid = std::atol(argv[argc - 2]);
+    const double seconds = std::atof(argv[argc - 1]);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "quendral-frame-meter: no X display\n");
         return 1;
     }
-    const Window window = innermostOf(display, DefaultRootWindow(display), pid);
-    XWindowAttributes attributes {};
-    if (!window || !XGetWindowAttributes(display, window, &attributes)) {
+    std::vector<Window> windows;
+    if (everyWindow) {
+        windows = topLevelsOf(display, pid);
+    } else if (const Window window = innermostOf(display, DefaultRootWindow(display), pid)) {
+        windows.push_back(window);
+    }
+    std::vector<XWindowAttributes> places(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (!XGetWindowAttributes(display, windows[i], &places[i]))
+            windows.clear();
+    }
+    if (windows.empty()) {
         std::fprintf(stderr, "quendral-frame-meter: process %ld has no window\n", pid);
         return 1;
     }
 
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuSeconds(static_cast<pid_t>(pid));
-    const long frames = countPresentedFrames(display, window, std::chrono::duration<double>(seconds));
+    const std::vector<long> frames =
+        countPresentedFramesOfEach(display, {windows.begin(), windows.end()}, std::chrono::duration<double>(seconds));
     const double cpuUsed = processCpuSeconds(static_cast<pid_t>(pid)) - cpuStart;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     XCloseDisplay(display);
-    if (frames < 0) {
+    if (frames.empty()) {
         std::fprintf(stderr, "quendral-frame-meter: the X server has no DAMAGE extension\n");
         return 1;
     }
-    std::printf("%.1f %.2f %dx%d\n", frames / elapsed, cpuUsed / elapsed, attributes.width, attributes.height);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        std::printf("%.1f %.2f %dx%d", frames[i] / elapsed, cpuUsed / elapsed, places[i].width, places[i].height);
+        if (everyWindow)
+            std::printf("+%d+%d", places[i].x, places[i].y);
+        std::printf("\n");
+    }
     return 0;
 }

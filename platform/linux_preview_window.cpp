@@ -16,6 +16,8 @@
 // server can go away; neither is a failure of ours.
 #include "platform/platform.h"
 
+#include "platform/linux_x11_display.h"
+
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
@@ -57,21 +59,6 @@ int endOnDisplayLoss(Display* /*display*/)
     return 0;
 }
 
-// The connection GLFW made, with our error handler in place.  GLFW swaps in
-// a handler of its own around some of its requests and puts back the one it
-// found; the handler is set again before every query all the same, so that
-// no way back to Xlib's default ends the program over a window that has
-// gone.
-Display* guardedDisplay()
-{
-    Display* display = glfwGetX11Display();
-    if (display) {
-        XSetErrorHandler(recordXError);
-        XSetIOErrorHandler(endOnDisplayLoss);
-    }
-    return display;
-}
-
 // The size of an X window.  False, leaving the outputs untouched, when the
 // window does not exist (or GLFW has no connection).
 bool windowSize(NativeWindow window, int* width, int* height)
@@ -104,6 +91,21 @@ bool windowSize(NativeWindow window, int* width, int* height)
 const long kDrawingWindowEvents = StructureNotifyMask | ExposureMask | VisibilityChangeMask | PropertyChangeMask;
 
 }  // namespace
+
+// The connection GLFW made, with our error handler in place.  GLFW swaps in
+// a handler of its own around some of its requests and puts back the one it
+// found; the handler is set again before every query all the same, so that
+// no way back to Xlib's default ends the program over a window that has
+// gone.
+Display* guardedDisplay()
+{
+    Display* display = glfwGetX11Display();
+    if (display) {
+        XSetErrorHandler(recordXError);
+        XSetIOErrorHandler(endOnDisplayLoss);
+    }
+    return display;
+}
 
 // ---------------------------------------------------------------------------
 // Public
@@ -203,6 +205,13 @@ void PreviewAttachment::followHostSize()
 bool PreviewAttachment::hostEnabled() const
 {
     return nativeWindowEnabled(host_);
+}
+
+bool PreviewAttachment::drawingWindowExists() const
+{
+    int width = 0;
+    int height = 0;
+    return windowSize(reinterpret_cast<NativeWindow>(drawingWindow_), &width, &height);
 }
 
 }  // namespace platform

@@ -2,15 +2,16 @@
 //
 // Everything the rest of the program needs from the operating system goes
 // through the functions below: message boxes, the named instance marker,
-// native window queries, the GL library lookup and the embedded resources.
-// win32_platform.cpp and win32_preview_window.cpp implement them with the
-// real Win32 calls; linux_platform.cpp and linux_preview_window.cpp are our
+// native window queries, the display's sleep, presenting pixels painted
+// without OpenGL, the GL library lookup and the embedded resources.
+// win32_*.cpp implement them with the real Win32 calls; linux_*.cpp are our
 // own stand-in for Linux/X11.  Nothing outside platform/ (and the build
 // files) looks at which platform it runs on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct GLFWwindow;
 
@@ -99,7 +100,9 @@ public:
     // the host.  On X11 it is a child of the host's window with a GL-capable
     // visual of its own; from here on an X error about a window that has
     // gone no longer ends the process, and the loss of the X server ends it
-    // quietly with exit code 0.
+    // quietly with exit code 0.  On Windows the calling thread first takes
+    // the host window's DPI awareness, which the drawing window then has too
+    // (where Windows knows per-window awareness, from Windows 10 on).
     static PreviewAttachment* attach(NativeWindow host);
 
     PreviewAttachment(const PreviewAttachment&) = delete;
@@ -118,6 +121,11 @@ public:
     // has disabled or destroyed it.
     bool hostEnabled() const;
 
+    // True while the drawing window exists.  A host can destroy it and keep
+    // its own window: X11 hosts clear a preview area with
+    // XDestroySubwindows, and a host may destroy the child it finds there.
+    bool drawingWindowExists() const;
+
 private:
     PreviewAttachment(NativeWindow host, void* drawingWindow, GLFWwindow* window)
         : host_(host), drawingWindow_(drawingWindow), window_(window)
@@ -127,6 +135,69 @@ private:
     NativeWindow host_;
     void* drawingWindow_;  // the native child window that the context draws into
     GLFWwindow* window_;
+};
+
+// ---------------------------------------------------------------------------
+// Display sleep
+// ---------------------------------------------------------------------------
+
+// GLFW's full-screen windows keep the display awake: on Windows the thread
+// asks for the display (ES_DISPLAY_REQUIRED) while such a window holds a
+// monitor, and on X11 the server's own screen saver is switched off.  A
+// screensaver must let the display sleep as the user set it.  Call
+// rememberDisplaySleep() once GLFW is initialised and before the first
+// full-screen window opens, and allowDisplaySleep() once they are all up:
+// the thread then asks for nothing (Windows), and the X server's screen
+// saver settings are those found before (X11).  DPMS is never touched.
+void rememberDisplaySleep();
+void allowDisplaySleep();
+
+// ---------------------------------------------------------------------------
+// Pixels painted without OpenGL
+// ---------------------------------------------------------------------------
+
+// The native window of a GLFW window (X11's Window, Win32's HWND).
+NativeWindow nativeWindowOf(GLFWwindow* window);
+
+// Puts frames that the CPU painted into a native window: 32-bit
+// little-endian pixels 0x00RRGGBB (bytes blue, green, red, unused), rows from
+// the top.  On X11 a frame goes through MIT-SHM shared memory where the
+// server has the extension and runs on this machine (XShmPutImage), and
+// through the connection elsewhere (XPutImage); on Windows through GDI
+// (SetDIBitsToDevice).  The caller paints straight into the presenter's
+// frame, so nothing is copied on our side.  On X11 GLFW must be initialised:
+// its connection is the one used, and from the first frame on an X error
+// about a window that has gone no longer ends the process.
+class PixelPresenter {
+public:
+    // A presenter for `window`.  Null when the handle names no window, or
+    // (X11) when the window's visual is not TrueColor of depth 24 or 32 with
+    // red, green and blue in the masks 0xff0000, 0xff00 and 0xff.
+    static std::unique_ptr<PixelPresenter> create(NativeWindow window);
+    ~PixelPresenter();
+    PixelPresenter(const PixelPresenter&) = delete;
+    PixelPresenter& operator=(const PixelPresenter&) = delete;
+
+    // The pixels of a width × height frame, rows rowBytes() apart, for the
+    // caller to paint.  They stay valid, and keep what was painted, until a
+    // call with another size.  Null when a side is 0 or less.
+    uint32_t* frame(int width, int height);
+    size_t rowBytes() const;
+
+    // Puts the frame last asked for at the window's top-left.  It returns
+    // once the frame may be painted again.  Does nothing before the first
+    // frame; a window that has gone is no failure.
+    void present();
+
+    // True when frames go through shared memory (X11 with MIT-SHM).
+    bool sharesMemory() const;
+
+    struct Native;  // the system's part, in the back end's file
+
+private:
+    explicit PixelPresenter(std::unique_ptr<Native> native);
+
+    std::unique_ptr<Native> native_;
 };
 
 // ---------------------------------------------------------------------------

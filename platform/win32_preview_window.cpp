@@ -42,6 +42,38 @@ bool registerDrawingWindowClass(HINSTANCE instance)
     return ::RegisterClassExW(&windowClass) != 0;
 }
 
+// user32's function of that name, or null where this Windows has none.
+template <typename Function>
+Function user32Function(const char* name)
+{
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (!user32)
+        return nullptr;
+    // Through the function type without parameters, which casts to and from
+    // any other function type.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)));
+}
+
+// Makes the thread take the DPI awareness of the host's window, so that the
+// drawing window it creates next has its parent's.  glfwInit makes the
+// process per-monitor DPI aware (v2), and the host dialog, of another
+// process, may be aware otherwise: Windows restricts child windows whose
+// awareness differs from their parent's.  The two functions came with
+// Windows 10 (1607); where they are missing, every window has its process's
+// awareness and there is nothing to take.
+void takeDpiAwarenessOf(HWND host)
+{
+    using GetWindowDpiAwarenessContextProc = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using SetThreadDpiAwarenessContextProc = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto windowAwareness = user32Function<GetWindowDpiAwarenessContextProc>("GetWindowDpiAwarenessContext");
+    const auto setThreadAwareness =
+        user32Function<SetThreadDpiAwarenessContextProc>("SetThreadDpiAwarenessContext");
+    if (!windowAwareness || !setThreadAwareness)
+        return;
+    if (const DPI_AWARENESS_CONTEXT hostAwareness = windowAwareness(host))
+        setThreadAwareness(hostAwareness);
+}
+
 // The drawing window: a child of the host's window over its whole client
 // area.  It is disabled, so that clicks on the preview stay with the host
 // dialog as they do for any preview, and it sends the host no
@@ -70,6 +102,7 @@ PreviewAttachment* PreviewAttachment::attach(NativeWindow host)
     const HWND hostWindow = reinterpret_cast<HWND>(host);  // sign-extended, as Win32 widens handles
     if (!::IsWindow(hostWindow))
         return nullptr;
+    takeDpiAwarenessOf(hostWindow);
     const HWND drawingWindow = createDrawingWindow(hostWindow);
     if (!drawingWindow)
         return nullptr;
@@ -100,6 +133,12 @@ void PreviewAttachment::followHostSize()
 bool PreviewAttachment::hostEnabled() const
 {
     return nativeWindowEnabled(host_);
+}
+
+bool PreviewAttachment::drawingWindowExists() const
+{
+    // Not IsWindowEnabled: the drawing window is disabled from the start.
+    return ::IsWindow(static_cast<HWND>(drawingWindow_)) != FALSE;
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class OptionKind { Root, Window, WindowId, Delay, IgnoredFlag, IgnoredValue, Unknown };
+enum class OptionKind { Root, Window, WindowId, Delay, Renderer, IgnoredFlag, IgnoredValue, Unknown };
 
 struct KnownOption {
     const char* name;  // without the dashes
@@ -17,6 +17,7 @@ const KnownOption kKnownOptions[] = {
     {"window", OptionKind::Window},
     {"window-id", OptionKind::WindowId},
     {"delay", OptionKind::Delay},
+    {"renderer", OptionKind::Renderer},
     // Passed by the hosts or their users; nothing the program has a use for.
     {"install", OptionKind::IgnoredFlag},
     {"noinstall", OptionKind::IgnoredFlag},
@@ -51,7 +52,8 @@ OptionKind optionKind(const std::string& arg)
 
 bool takesValue(OptionKind kind)
 {
-    return kind == OptionKind::WindowId || kind == OptionKind::Delay || kind == OptionKind::IgnoredValue;
+    return kind == OptionKind::WindowId || kind == OptionKind::Delay || kind == OptionKind::Renderer ||
+           kind == OptionKind::IgnoredValue;
 }
 
 // Reads a whole text of digits in base 10, or in base 16 after "0x"/"0X"
@@ -121,7 +123,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
         const OptionKind kind = optionKind(args[i]);
         if (kind == OptionKind::Unknown)
             continue;
-        hosted = true;
+        hosted = hosted || kind != OptionKind::Renderer;
         if (!takesValue(kind))
             continue;
         if (i + 1 == args.size())
@@ -138,6 +140,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
                                  "\" is not a number of microseconds (0 to 2147483647)");
             options.frameDelayMicroseconds = static_cast<int32_t>(delay);
             delayGiven = true;
+        } else if (kind == OptionKind::Renderer && value != "cpu" && value != "gl") {
+            return malformed(args[i - 1] + ": \"" + value + "\" is not a renderer (cpu or gl)");
         }
     }
     if (!hosted)

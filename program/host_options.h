@@ -47,4 +47,7 @@ struct HostOptions {
 // alone makes the run Hosted (xsecurelock starts its saver that way).
 // Anything else is NotHosted.  A host option without its value, a window id
 // that is not one or a delay that is not a number of 0 or more is Malformed.
+// -renderer (one dash or two) is the program's own option, hosted or not: it
+// makes no run Hosted, and without the value cpu or gl it is Malformed; the
+// CommandLine reads its value.
 HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow);

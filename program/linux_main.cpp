@@ -53,19 +53,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quendral-screensaver: %s\n", host.error.c_str());
         return 1;
     }
-    if (host.outcome == HostOutcome::Hosted) {
-        endOnHostSignals();
-        platform::setDisplayLostHandler(endOnDisplayLost);
-        const platform::NativeWindow window =
-            host.window ? static_cast<platform::NativeWindow>(host.window) : platform::screenRootWindow();
-        return saverHostMain(window, host.frameDelayMicroseconds);
-    }
-
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             commandLine += ' ';
         commandLine += argv[i];
+    }
+    if (host.outcome == HostOutcome::Hosted) {
+        endOnHostSignals();
+        platform::setDisplayLostHandler(endOnDisplayLost);
+        const platform::NativeWindow window =
+            host.window ? static_cast<platform::NativeWindow>(host.window) : platform::screenRootWindow();
+        return saverHostMain(window, host.frameDelayMicroseconds, commandLine.c_str());
     }
     return saverMain(commandLine.c_str(), nullptr, 0);
 }

@@ -24,9 +24,9 @@ int saverMain(const char* text, void* moduleInstance, int showCommand)
     return 0;
 }
 
-int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds)
+int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds, const char* text)
 {
-    commandLine = new CommandLine("");
+    commandLine = new CommandLine(text);
     commandLine->mode = Preview;
     commandLine->windowHandle = static_cast<int32_t>(window);  // X ids fit in 29 bits
     commandLine->hostControlled = true;

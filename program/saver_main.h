@@ -17,5 +17,7 @@ int saverMain(const char* commandLine, void* moduleInstance, int showCommand);
 // into `window`, marked host-controlled), with at least
 // `frameDelayMicroseconds` between the starts of two frames.  Takes no
 // instance marker: a host runs one program per monitor and a preview beside
-// them.  Returns 0 once the window is gone.
-int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds);
+// them.  `commandLine` is the text after the program name, read as by
+// saverMain for the program's own options (the renderer, --single-pass);
+// its mode and window are the host's.  Returns 0 once the window is gone.
+int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds, const char* commandLine);

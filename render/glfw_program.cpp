@@ -6,16 +6,17 @@
 
 namespace {
 
-// The shader's compile log; an empty log gives an empty text.
-std::string shaderInfoLog(GLuint shader)
+// The compile log of a shader or the link log of a program, read with the
+// matching pair of queries; an empty log gives an empty text.
+std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getLength, PFNGLGETSHADERINFOLOGPROC getLog)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
     if (length < 0)
         length = 0;
     // One spare zero byte: the text stays terminated whatever the driver writes.
     std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    getLog(object, length, nullptr, log.data());
     return std::string(log.data());
 }
 
@@ -30,7 +31,7 @@ GLuint compileShader(GLenum type, const std::vector<const char*>& sources, std::
     GLint status = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == 0) {
-        log = shaderInfoLog(shader);
+        log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -87,6 +88,11 @@ GLFWProgram::GLFWProgram(uint16_t vertexResourceId, const std::vector<uint16_t>&
     glAttachShader(programId_, vertexShader_);
     glAttachShader(programId_, fragmentShader_);
     glLinkProgram(programId_);
+    GLint linked = 0;
+    glGetProgramiv(programId_, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+        failure_.reset(new ProgramBuildFailure {ProgramBuildFailure::Stage::Link,
+                                                infoLog(programId_, glGetProgramiv, glGetProgramInfoLog)});
 }
 
 void GLFWProgram::use()

@@ -15,9 +15,10 @@
 #include <vector>
 
 // Why a program could not be built: which shader did not compile, and the
-// driver's compile log of it (possibly empty).
+// driver's compile log of it, or that the two shaders did not link, and the
+// program's link log (either log possibly empty).
 struct ProgramBuildFailure {
-    enum class Stage { VertexShader, FragmentShader };
+    enum class Stage { VertexShader, FragmentShader, Link };
     Stage stage;
     std::string log;
 };
@@ -25,10 +26,11 @@ struct ProgramBuildFailure {
 class GLFWProgram {
 public:
     // Loads the vertex and fragment texts from the TEXTFILE resources,
-    // compiles both and links them; the link status is not checked.  A
-    // shader that does not compile is deleted and stops the build there (no
-    // fragment shader after a broken vertex shader, no link): failure() then
-    // says why, and the caller decides what to do.  Needs a current context.
+    // compiles both and links them.  A shader that does not compile is
+    // deleted and stops the build there (no fragment shader after a broken
+    // vertex shader, no link); a program that does not link keeps its
+    // shaders.  Either way failure() then says why, and the caller decides
+    // what to do.  Needs a current context.
     GLFWProgram(uint16_t vertexResourceId, uint16_t fragmentResourceId);
 
     // The same with a fragment shader made of several texts, joined in this

@@ -3,6 +3,7 @@
 #include "objl/obj_loader.h"
 #include "scene/vector_math.h"
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -33,6 +34,25 @@ std::optional<std::vector<objl::Mesh>> loadMeshes(Load load)
     return std::move(loader.meshes);
 }
 
+// The models read so far, by their OBJ and MTL resources.  The resources
+// are part of the program and never change, so each is read once per
+// process, however many drawables and windows draw it: the loader's
+// progress lines come once.  A model that failed is read again when asked.
+const std::vector<objl::Mesh>* loadResourceMeshes(int objResourceId, int mtlResourceId)
+{
+    static std::map<std::pair<int, int>, std::vector<objl::Mesh>> models;
+    const std::pair<int, int> key(objResourceId, mtlResourceId);
+    const auto found = models.find(key);
+    if (found != models.end())
+        return &found->second;
+    std::optional<std::vector<objl::Mesh>> meshes = loadMeshes([&](objl::ObjLoader& loader) {
+        return loader.loadModel(static_cast<uint16_t>(objResourceId), static_cast<uint16_t>(mtlResourceId));
+    });
+    if (!meshes)
+        return nullptr;
+    return &models.emplace(key, std::move(*meshes)).first->second;
+}
+
 Vec3 vec3At(const float* array, uint32_t vertex)
 {
     return Vec3(array[3 * vertex], array[3 * vertex + 1], array[3 * vertex + 2]);
@@ -52,10 +72,8 @@ void storeVec3(float* array, uint32_t vertex, const Vec3& value)
 
 GLFWMeshArrays::GLFWMeshArrays(int objResourceId, int mtlResourceId, float scale) : scale_(scale)
 {
-    std::optional<std::vector<objl::Mesh>> meshes = loadMeshes([&](objl::ObjLoader& loader) {
-        return loader.loadModel(static_cast<uint16_t>(objResourceId), static_cast<uint16_t>(mtlResourceId));
-    });
-    loaded_ = meshes.has_value();
+    const std::vector<objl::Mesh>* meshes = loadResourceMeshes(objResourceId, mtlResourceId);
+    loaded_ = meshes != nullptr;
     build(meshes ? *meshes : std::vector<objl::Mesh>());
 }
 

@@ -18,7 +18,8 @@ public:
     // library of resource `mtlResourceId` and converts it, positions times
     // `scale`.  A model that does not load, or holds a number the loader
     // cannot convert, leaves the arrays empty and loaded() false; the caller
-    // decides what to do.
+    // decides what to do.  A model that loaded is read once per process:
+    // later arrays of the same resources convert the meshes read then.
     GLFWMeshArrays(int objResourceId, int mtlResourceId, float scale);
 
     // Converts meshes that are already loaded; never fails.

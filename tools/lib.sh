@@ -8,6 +8,8 @@
 #   quendral_ensure_display [WxH] [XVFB ARG...]
 #                                        DISPLAY's server, or a virtual one of ours
 #   quendral_on_exit COMMAND [ARG...]    runs the command when the script exits
+#   quendral_start_dummy_xorg MONITOR... Xorg with the dummy driver and these
+#                                        monitors (tools/dummy_xorg.sh), as DISPLAY
 #
 # Cleanup on exit: use quendral_on_exit, never `trap ... EXIT`.  This file
 # owns the EXIT trap: it runs the registered commands, the last registered
@@ -151,4 +153,35 @@ quendral_ensure_display() {
     return 1
   fi
   export DISPLAY=":$number"
+}
+
+# Starts Xorg with Debian's dummy video driver (as root) on a free display,
+# lays out the monitors (WIDTHxHEIGHT@RATE+X+Y, * after the primary; see
+# tools/dummy_xorg.sh), exports DISPLAY and stops the server on exit.
+quendral_start_dummy_xorg() {
+  [ $# -gt 0 ] || { echo "usage: quendral_start_dummy_xorg MONITOR..." >&2; return 2; }
+  local folder pid _
+  folder=$(mktemp -d)
+  bash "$quendral_root/tools/dummy_xorg.sh" serve "$folder" >"$folder/display" &
+  pid=$!
+  quendral_on_exit rm -rf "$folder"
+  quendral_on_exit _quendral_stop_process "$pid"
+  for _ in $(seq 100); do
+    [ -s "$folder/display" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$folder/display" ]; then
+    echo "$quendral_script: could not start Xorg with the dummy driver:" >&2
+    tail -n 20 "$folder/Xorg.log" >&2 2>/dev/null || true
+    return 1
+  fi
+  DISPLAY=":$(head -n 1 "$folder/display")"
+  export DISPLAY
+  bash "$quendral_root/tools/dummy_xorg.sh" layout "$@" >/dev/null
+}
+
+_quendral_stop_process() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }

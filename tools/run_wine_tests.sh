@@ -72,10 +72,11 @@ cd "$build"
 ctest --output-on-failure --no-tests=error --timeout 600 "$@"
 [ $# -eq 0 ] || exit 0
 
-# The .scr and the host dialog, started with wine by a native test that
-# looks at the X screen; the setup program, made from the .scr, likewise.
+# The .scr and the host dialog, started with wine by native tests that look
+# at the X screen: this display, and a desk of several monitors on an Xorg
+# of their own; the setup program, made from the .scr, on this display.
 cd "$root"
 quendral_quietly bash tools/package_windows.sh
-quendral_build linux wine_program_tests wine_installer_tests
+quendral_build linux wine_program_tests wine_multi_monitor_tests wine_installer_tests
 QUENDRAL_WINDOWS_BUILD="$build" \
   ctest --test-dir "$root/build/linux" --output-on-failure --no-tests=error --timeout 900 -L wine

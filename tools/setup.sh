@@ -15,6 +15,7 @@ packages=(
   wine wine64 wine32:i386 nsis dpkg-dev zip unzip lintian
   xscreensaver xscreensaver-gl libxml2-utils desktop-file-utils man-db
   mate-screensaver dbus-daemon libglib2.0-bin dconf-gsettings-backend
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 # The Windows setup program is a 32-bit one (NSIS): Wine runs it with wine32,

@@ -83,11 +83,51 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase {"3221291162xyz", -1073676134},            // garbage after the digits is not read
         HandleCase {"abc", 0}));
 
+// "--renderer" beside the switches: cpu or gl forces one; anything else is
+// ignored as the switches ignore what they do not know; "--single-pass"
+// draws with OpenGL whatever "--renderer" says.
+struct RendererCase {
+    const char* text;
+    RendererChoice renderer;
+    bool singlePass;
+    SaverMode mode;
+};
+
+class RendererOption : public ::testing::TestWithParam<RendererCase> {};
+
+TEST_P(RendererOption, ChoosesTheRenderer)
+{
+    const RendererCase& c = GetParam();
+    const CommandLine parsed(c.text);
+    EXPECT_EQ(parsed.renderer, c.renderer) << "\"" << c.text << "\"";
+    EXPECT_EQ(parsed.singlePass, c.singlePass) << "\"" << c.text << "\"";
+    EXPECT_EQ(parsed.mode, c.mode) << "\"" << c.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RendererOption,
+    ::testing::Values(
+        RendererCase {"", RendererChoice::Automatic, false, Default},
+        RendererCase {"/s", RendererChoice::Automatic, false, Run},
+        RendererCase {"/s --renderer cpu", RendererChoice::Cpu, false, Run},
+        RendererCase {"--renderer gl /p 77", RendererChoice::Gl, false, Preview},
+        RendererCase {"/s --renderer=cpu", RendererChoice::Cpu, false, Run},
+        RendererCase {"--renderer  gl", RendererChoice::Gl, false, Default},
+        RendererCase {"--renderer cpu --renderer gl", RendererChoice::Gl, false, Default},  // the last counts
+        RendererCase {"/s --renderer", RendererChoice::Automatic, false, Run},              // no value
+        RendererCase {"/s --renderer vulkan", RendererChoice::Automatic, false, Run},       // unknown value
+        RendererCase {"--renderer cpux", RendererChoice::Automatic, false, Default},
+        RendererCase {"--renderer CPU", RendererChoice::Automatic, false, Default},
+        RendererCase {"--renderercpu", RendererChoice::Automatic, false, Default},
+        RendererCase {"/s --single-pass", RendererChoice::Gl, true, Run},
+        RendererCase {"/s --renderer cpu --single-pass", RendererChoice::Gl, true, Run}));
+
 TEST(CommandLine, NullTextIsDefault)
 {
     const CommandLine parsed(nullptr);
     EXPECT_EQ(parsed.mode, Default);
     EXPECT_EQ(parsed.windowHandle, 0);
+    EXPECT_EQ(parsed.renderer, RendererChoice::Automatic);
 }
 
 TEST(InstanceMarker, SecondHolderOfTheSameNameIsRefused)

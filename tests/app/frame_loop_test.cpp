@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase {"no vsync, 60 Hz", 60, 0.002, 0, 61, true},
         PacingCase {"no vsync, 144 Hz", 144, 0.001, 0, 145, true},
         PacingCase {"no vsync, rate unknown", 0, 0.002, 0, 61, true},
+        // Windows' "hardware default" rates, and any rate below 24 Hz, are
+        // taken as unknown; 24 Hz is a rate.
+        PacingCase {"no vsync, rate said as 1", 1, 0.002, 0, 61, true},
+        PacingCase {"no vsync, rate said as 23", 23, 0.002, 0, 61, true},
+        PacingCase {"no vsync, 24 Hz", 24, 0.002, 0, 25, true},
+        PacingCase {"vsync at 60 Hz, rate said as 1", 1, 1.0 / 60, 0, 60, false},
         PacingCase {"no vsync, sleeps overrun by 3 ms", 60, 0.002, 0.003, 61, true},
         // Swaps that wait for the retrace: frames already come one retrace
         // apart, also where the mode's whole hertz are above or below the
@@ -121,11 +127,16 @@ struct MonitorCase {
 class MonitorUnderWindow : public ::testing::TestWithParam<MonitorCase> {};
 
 // A primary 1920 x 1080 monitor at 75 Hz, a second one to its right at
-// 144 Hz and a third below it that does not know its rate.
+// 144 Hz, a third below it that does not know its rate, a fourth to the
+// primary's left that says 1 Hz (Windows' "hardware default") and a fifth
+// above it at 24 Hz.
 TEST_P(MonitorUnderWindow, GivesTheRateOfTheMonitorUnderTheWindowsCentre)
 {
-    const std::vector<MonitorRefresh> monitors {
-        {0, 0, 1920, 1080, 75}, {1920, 0, 2560, 1440, 144}, {0, 1080, 1920, 1080, 0}};
+    const std::vector<MonitorRefresh> monitors {{0, 0, 1920, 1080, 75},
+                                                {1920, 0, 2560, 1440, 144},
+                                                {0, 1080, 1920, 1080, 0},
+                                                {-1920, 0, 1920, 1080, 1},
+                                                {0, -1080, 1920, 1080, 24}};
     const MonitorCase& c = GetParam();
     EXPECT_EQ(refreshRateAt(monitors, c.x, c.y), c.refreshRate) << c.name;
 }
@@ -136,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MonitorCase {"second's first column", 1920, 0, 144},
                       MonitorCase {"primary's last column", 1919, 1079, 75},
                       MonitorCase {"on the one without a rate", 100, 1500, 60},
-                      MonitorCase {"off every monitor: the primary", -500, -500, 75}));
+                      MonitorCase {"on the one that says 1 Hz", -1000, 500, 60},
+                      MonitorCase {"on the one at 24 Hz", 100, -500, 24},
+                      MonitorCase {"off every monitor: the primary", -2500, -500, 75}));
 
 TEST(MonitorUnderWindow, NoMonitorGivesSixtyHertz)
 {
@@ -246,7 +259,7 @@ TEST_F(FrameLoop, SleepsOutTheRestOfTheIntervalAfterEachSwap)
     GLFWmonitor** monitors = glfwGetMonitors(&count);
     ASSERT_GT(count, 0);
     const int modeRate = glfwGetVideoMode(monitors[0])->refreshRate;
-    const double rate = modeRate > 0 ? modeRate : 60;
+    const double rate = modeRate >= kLowestRefreshRate ? modeRate : kUnknownRefreshRate;
     EXPECT_NEAR(fakeNow / 59, 1.0 / (rate + 1), 1e-9);
 }
 

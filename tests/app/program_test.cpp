@@ -221,9 +221,11 @@ TEST_F(ProgramTest, PreviewWithoutAWindowSaysSoAndEnds)
     }
 }
 
+// OpenGL draws here because it is asked to: by itself the program would
+// paint with the processor on the tests' llvmpipe, and compile nothing.
 TEST_F(ProgramTest, ShaderThatDoesNotCompileShowsItsLogAndEnds)
 {
-    const ChildProcess& broken = launch({"/s"}, QUENDRAL_BROKEN_SHADER_PROGRAM_PATH);
+    const ChildProcess& broken = launch({"/s", "--renderer", "gl"}, QUENDRAL_BROKEN_SHADER_PROGRAM_PATH);
     EXPECT_TRUE(exitedWithZero(waitForChild(broken, 20s)));
     const std::string output = childErrorOutput(broken);
     const size_t message = output.find("[Debug] Fragment shader compilation error");

@@ -4,6 +4,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 TEST(WindowsVersion, MajorTimesTenPlusMinor)
@@ -89,4 +91,96 @@ TEST(InputCallbacks, MinimisedWindowEndsWithZeroRestoredGoesOn)
     EXPECT_EXIT(onWindowIconify(nullptr, GLFW_TRUE), ::testing::ExitedWithCode(0), "");
     onWindowIconify(nullptr, GLFW_FALSE);
     SUCCEED() << "a restored window does not end the process";
+}
+
+// The focus among the saver's windows: moving from one to another keeps it
+// running, even when the window that takes it over hears of it an event
+// poll later; leaving them all ends it.  Each step is the focus events of one
+// event poll, then the frame loop's look.  Every case starts with the focus
+// on window 0.
+struct FocusStep {
+    std::vector<std::pair<int, int>> events;  // (window number, focused)
+    bool ends;
+};
+
+struct FocusCase {
+    const char* name;
+    std::vector<FocusStep> steps;
+};
+
+class FocusAmongOutputs : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusAmongOutputs, EndsOnlyWhenItLeavesThemAll)
+{
+    // Distinct stand-ins for windows: the rule only compares them.
+    static char windows[3];
+    auto window = [](int number) { return reinterpret_cast<GLFWwindow*>(&windows[number]); };
+    onOutputFocus(window(1), 0);
+    onOutputFocus(window(2), 0);
+    onOutputFocus(window(0), 1);
+    ASSERT_FALSE(focusLeftTheOutputs());
+
+    int poll = 0;
+    for (const FocusStep& step : GetParam().steps) {
+        for (const auto& [number, focused] : step.events)
+            onOutputFocus(window(number), focused);
+        EXPECT_EQ(focusLeftTheOutputs(), step.ends) << "after poll " << poll;
+        ++poll;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusAmongOutputs,
+    ::testing::Values(FocusCase {"NoFocusEvents", {{{}, false}, {{}, false}}},
+                      FocusCase {"MovesToAnotherOfOurs", {{{{0, 0}, {1, 1}}, false}, {{}, false}, {{}, false}}},
+                      FocusCase {"TakenOverAPollLater", {{{{0, 0}}, false}, {{{1, 1}}, false}, {{}, false}}},
+                      FocusCase {"ComesBack", {{{{0, 0}}, false}, {{{0, 1}}, false}, {{}, false}}},
+                      FocusCase {"LeavesThemAll", {{{{0, 0}}, false}, {{}, true}}},
+                      FocusCase {"LeavesAfterMovingAmongThem",
+                                 {{{{0, 0}, {2, 1}}, false}, {{{2, 0}}, false}, {{}, true}}}),
+    [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
+// Which renderer draws: the one asked for, else the CPU renderer unless
+// OpenGL offers a context of 3.0 or later that draws on a GPU.  The probe of
+// OpenGL runs only when nothing was asked for.
+namespace {
+
+int probes = 0;
+GlOffer offered;
+
+GlOffer countedProbe()
+{
+    ++probes;
+    return offered;
+}
+
+}  // namespace
+
+TEST(RendererChoiceTest, TheCpuDrawsUnlessOpenGlCanDrawThePlasmaOnAGpu)
+{
+    const GlOffer none {};
+    const GlOffer gpu {true, 0, false};
+    const GlOffer software {true, 0, true};
+    const GlOffer below3 {true, -1, false};
+    const struct {
+        const char* name;
+        RendererChoice choice;
+        GlOffer offer;
+        bool cpu;
+        int probes;
+    } cases[] = {
+        {"no OpenGL", RendererChoice::Automatic, none, true, 1},
+        {"a GPU", RendererChoice::Automatic, gpu, false, 1},
+        {"llvmpipe", RendererChoice::Automatic, software, true, 1},
+        {"OpenGL 2.1", RendererChoice::Automatic, below3, true, 1},
+        {"--renderer cpu on a GPU", RendererChoice::Cpu, gpu, true, 0},
+        {"--renderer gl on llvmpipe", RendererChoice::Gl, software, false, 0},
+        {"--renderer gl without OpenGL", RendererChoice::Gl, none, false, 0},
+    };
+    for (const auto& c : cases) {
+        probes = 0;
+        offered = c.offer;
+        EXPECT_EQ(cpuRendererFor(c.choice, countedProbe), c.cpu) << c.name;
+        EXPECT_EQ(probes, c.probes) << c.name;
+    }
 }

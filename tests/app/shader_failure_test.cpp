@@ -21,6 +21,7 @@ constexpr uint16_t kPlasmaVertex = 137;
 constexpr uint16_t kPlasmaFragment = 136;
 constexpr uint16_t kBrokenVertex = 910;
 constexpr uint16_t kBrokenFragment = 911;
+constexpr uint16_t kUnlinkedFragment = 912;
 
 // With the fake, the child prints the OpenGL calls it made on its way out,
 // after the two message boxes.
@@ -122,6 +123,17 @@ TEST(GLFWProgramMesaDeathTest, BrokenFragmentShaderEndsTheProcessWithItsMessage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(buildProgramOnMesa(kPlasmaVertex, kBrokenFragment), ::testing::ExitedWithCode(0),
                 "^\\[Debug\\] [^[]*error[^[]*\\[Debug\\] Fragment shader compilation error\n$");
+}
+
+// Two shaders that compile and do not link: the link log, then the message,
+// and the process ends as after a compile error (without this, the screen
+// stayed black with no message).
+TEST(GLFWProgramMesaDeathTest, ProgramThatDoesNotLinkEndsTheProcessWithItsMessage)
+{
+    QUENDRAL_SKIP_WITHOUT_DISPLAY();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(buildProgramOnMesa(kPlasmaVertex, kUnlinkedFragment), ::testing::ExitedWithCode(0),
+                "^\\[Debug\\] [^[]*fs_never_written[^[]*\\[Debug\\] Shader program link error\n$");
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-void startFullScreen()
+void startFullScreen(const char* text = "/s")
 {
-    commandLine = new CommandLine("/s");
+    commandLine = new CommandLine(text);
     saverApp = new SaverApp(commandLine);
     std::fprintf(stderr, "the start went on\n");
 }
@@ -103,14 +103,16 @@ TEST_F(StartupDeathTest, WithoutAFailureTheStartGoesOn)
 }
 
 // A close request, made before the loop starts, ends it after its first
-// frame, once that frame has been presented; nothing is shut down.
+// frame, once that frame has been presented; nothing is shut down.  The
+// frames are counted as OpenGL presents them, so OpenGL draws them (here
+// the processor would by itself: the tests' Mesa is llvmpipe).
 TEST_F(StartupDeathTest, CloseRequestEndsTheFrameLoopAfterThatFrame)
 {
     QUENDRAL_SKIP_WITHOUT_DISPLAY();
     EXPECT_EXIT(
         {
             setGlfwSwapBuffersLimit(50);
-            startFullScreen();
+            startFullScreen("/s --renderer gl");
             glfwSetWindowShouldClose(saverApp->window, GLFW_TRUE);
             runFrameLoop();
             std::fprintf(stderr, "the loop returned after %d presented frames\n", glfwSwapBuffersCalls());

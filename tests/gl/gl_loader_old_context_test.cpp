@@ -3,8 +3,10 @@
 // of the host's Mesa.
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
+#include "gl/gl_window.h"
 #include "support/gl_context.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +35,24 @@ TEST(GlLoaderOldContextTest, OpenGl21ContextGivesMinusOneAndLeavesTheVersionAtZe
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "version=2\\.1[^\n]* init=-1 major=0 minor=0 getIntegerv=found");
+}
+
+// The probe of what OpenGL offers sees such a context as below 3.0.
+TEST(GlLoaderOldContextTest, TheProbeSeesAnOpenGl21ContextAsBelow3)
+{
+    QUENDRAL_SKIP_WITHOUT_DISPLAY();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+            setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 1);
+            if (!glfwInit())
+                std::exit(1);
+            const GlOffer offer = probeGlOffer();
+            std::fprintf(stderr, "context=%d loader=%d\n", offer.context, offer.loaderResult);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "context=1 loader=-1");
 }
 
 }  // namespace

@@ -56,4 +56,56 @@ TEST(GlWindow, HiddenAndPlainWindowsGetTheProgramsContext)
     }
 }
 
+// A window without a context: nothing current, nothing loaded.
+TEST(GlWindow, AWindowWithoutContextHasNone)
+{
+    QUENDRAL_SKIP_WITHOUT_DISPLAY();
+    ASSERT_TRUE(glfwInit());
+    GlWindowRequest request;
+    request.kind = GlWindowKind::Hidden;
+    request.width = 32;
+    request.height = 24;
+    request.title = "QuendralTest";
+    request.withContext = false;
+    const GlWindow opened = openGlWindow(request);
+    ASSERT_NE(opened.window, nullptr);
+    EXPECT_EQ(glfwGetWindowAttrib(opened.window, GLFW_CLIENT_API), GLFW_NO_API);
+    EXPECT_EQ(glfwGetCurrentContext(), nullptr);
+    EXPECT_EQ(opened.loaderResult, -1);
+    glfwDestroyWindow(opened.window);
+}
+
+// Mesa under the tests is llvmpipe: OpenGL 3.0 or later, drawn on the
+// processor.  The probe leaves no window and no context behind.
+TEST(GlOffer, MesaUnderTheTestsIsASoftwareRasteriserOfOpenGl3)
+{
+    QUENDRAL_SKIP_WITHOUT_DISPLAY();
+    ASSERT_TRUE(glfwInit());
+    const GlOffer offer = probeGlOffer();
+    EXPECT_TRUE(offer.context);
+    EXPECT_EQ(offer.loaderResult, 0);
+    EXPECT_TRUE(offer.softwareRasteriser);
+    EXPECT_EQ(glfwGetCurrentContext(), nullptr);
+}
+
+TEST(GlOffer, SoftwareRasterisersAreKnownByTheirRendererNames)
+{
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSoftwareRasteriser(c.renderer), c.software) << c.renderer;
+}
+
 }  // namespace

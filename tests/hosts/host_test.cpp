@@ -172,6 +172,21 @@ TEST_F(HostTest, PreviewDrawsOnlyInsideTheGivenWindowFollowsItsSizeAndEndsWithIt
     EXPECT_EQ(waitForChild(*host, 0ms), -1);
 }
 
+// The host keeps its preview area but destroys what is inside, our drawing
+// window: the program, with nothing left to draw into, ends with 0.
+TEST_F(HostTest, EndsWithZeroWhenTheHostDestroysOnlyTheDrawingWindow)
+{
+    const X11Window preview = startHost();
+    ASSERT_NE(preview, 0u);
+    const ChildProcess& saver = launch(QUENDRAL_PROGRAM_PATH, {"--root", "--window-id", std::to_string(preview)});
+    ASSERT_EQ(waitForPlasma(preview, saver), 0);
+
+    ASSERT_TRUE(tellHost("clear"));
+    EXPECT_TRUE(exitedWithZero(waitForChild(saver, 5s))) << childErrorOutput(saver);
+    EXPECT_EQ(childErrorOutput(saver), "") << "no X error messages";
+    EXPECT_TRUE(tellHost("resize 300 200")) << "the host and its preview area live on";
+}
+
 TEST_F(HostTest, PointerAndClicksOverThePreviewStayWithTheHost)
 {
     const X11Window preview = startHost();

@@ -6,6 +6,8 @@
 // answers each with "ok" once the X server has done it:
 //   resize W H   resizes the preview area
 //   destroy      destroys the preview area (the dialog stays)
+//   clear        destroys the windows inside the preview area, as a settings
+//                dialog clears its preview (XDestroySubwindows)
 //   ping         nothing: shows that the host still runs
 //   clicks       answers "clicks N": the mouse button presses that reached
 //                the preview area so far (as they reach a dialog's preview)
@@ -53,6 +55,8 @@ int main()
             XResizeWindow(display, preview, width, height);
         else if (std::strncmp(line, "destroy", 7) == 0)
             XDestroyWindow(display, preview);
+        else if (std::strncmp(line, "clear", 5) == 0)
+            XDestroySubwindows(display, preview);
         XSync(display, False);
         while (XPending(display)) {
             XNextEvent(display, &event);

@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,104 @@ TEST_F(Win32WithGlfw, AttachmentAsksTheHostWhetherItStillWantsThePreview)
     EXPECT_FALSE(attachment->hostEnabled());
     glfwDestroyWindow(attachment->window());
 }
+
+// The host's window stays but our drawing window in it is gone: the frame
+// loop asks both.
+TEST_F(Win32WithGlfw, AttachmentSeesTheDrawingWindowGoWhileTheHostStays)
+{
+    AttachedPreview attached;
+    platform::PreviewAttachment* attachment = attached.attachment.get();
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    EXPECT_TRUE(attachment->drawingWindowExists()) << "disabled, but there";
+    ::DestroyWindow(glfwGetWin32Window(attachment->window()));
+    EXPECT_FALSE(attachment->drawingWindowExists());
+    EXPECT_TRUE(attachment->hostEnabled());
+    glfwDestroyWindow(attachment->window());
+}
+
+// Windows 10's DPI awareness functions, looked up at run time as the
+// attachment does; all null where this Windows lacks one of them.
+struct DpiAwareness {
+    DpiAwareness()
+    {
+        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        const auto find = [user32](const char* name) {
+            return reinterpret_cast<void (*)()>(::GetProcAddress(user32, name));
+        };
+        ofThread = reinterpret_cast<decltype(ofThread)>(find("GetThreadDpiAwarenessContext"));
+        setThread = reinterpret_cast<decltype(setThread)>(find("SetThreadDpiAwarenessContext"));
+        ofWindow = reinterpret_cast<decltype(ofWindow)>(find("GetWindowDpiAwarenessContext"));
+        equal = reinterpret_cast<decltype(equal)>(find("AreDpiAwarenessContextsEqual"));
+    }
+
+    bool available() const { return ofThread && setThread && ofWindow && equal; }
+
+    DPI_AWARENESS_CONTEXT(WINAPI* ofThread)() = nullptr;
+    DPI_AWARENESS_CONTEXT(WINAPI* setThread)(DPI_AWARENESS_CONTEXT) = nullptr;
+    DPI_AWARENESS_CONTEXT(WINAPI* ofWindow)(HWND) = nullptr;
+    BOOL(WINAPI* equal)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT) = nullptr;
+};
+
+struct DpiCase {
+    const char* name;
+    DPI_AWARENESS_CONTEXT host;   // the host dialog's awareness
+    DPI_AWARENESS_CONTEXT saver;  // the screensaver thread's before it attaches
+};
+
+void PrintTo(const DpiCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Win32PreviewDpiAwareness : public Win32WithGlfw, public ::testing::WithParamInterface<DpiCase> {};
+
+// A host dialog made with another DPI awareness than the screensaver
+// thread's: the thread that attaches takes the host's, and the drawing
+// window has it.  Wine keeps each window's awareness as Windows does (it
+// knows no per-monitor v2: there the screensaver's is v1), but shows
+// nothing of how Windows 10 and 11 treat a child of another awareness.
+TEST_P(Win32PreviewDpiAwareness, DrawingWindowHasTheHostsAwareness)
+{
+    const DpiCase& c = GetParam();
+    const DpiAwareness dpi;
+    if (!dpi.available())
+        GTEST_SKIP() << "no per-window DPI awareness on this system";
+    const DPI_AWARENESS_CONTEXT before = dpi.ofThread();
+    if (!dpi.setThread(c.host))
+        GTEST_SKIP() << "this system has no such awareness for the host";
+    TestWindow dialog(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 400, 300);
+    TestWindow preview(WS_CHILD | WS_VISIBLE, 0, 152, 112, dialog.handle());
+    EXPECT_TRUE(dpi.equal(dpi.ofWindow(preview.handle()), c.host)) << "the host has the awareness it was made with";
+    if (!dpi.setThread(c.saver) && c.saver == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) {
+        ASSERT_TRUE(dpi.setThread(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE));
+    }
+    ASSERT_FALSE(dpi.equal(dpi.ofThread(), c.host)) << "the thread's awareness differs from the host's";
+
+    const std::unique_ptr<platform::PreviewAttachment> attachment(
+        platform::PreviewAttachment::attach(toNative(preview.handle())));
+    ASSERT_NE(attachment, nullptr) << "GLFW error " << lastError;
+    const HWND drawn = glfwGetWin32Window(attachment->window());
+    EXPECT_TRUE(dpi.equal(dpi.ofWindow(drawn), c.host)) << "the drawing window has its parent's awareness";
+    EXPECT_TRUE(dpi.equal(dpi.ofThread(), c.host)) << "the thread keeps the host's awareness";
+    glfwDestroyWindow(attachment->window());
+    dpi.setThread(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostAwareness, Win32PreviewDpiAwareness,
+    ::testing::Values(
+        DpiCase {"unaware host", DPI_AWARENESS_CONTEXT_UNAWARE, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2},
+        DpiCase {"system-aware host", DPI_AWARENESS_CONTEXT_SYSTEM_AWARE, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2},
+        DpiCase {"per-monitor host, unaware thread", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE,
+                 DPI_AWARENESS_CONTEXT_UNAWARE},
+        DpiCase {"per-monitor v2 host, unaware thread", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2,
+                 DPI_AWARENESS_CONTEXT_UNAWARE}),
+    [](const ::testing::TestParamInfo<DpiCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST_F(Win32WithGlfw, AttachPreviewWindowRefusesAHandleThatIsNoWindow)
 {

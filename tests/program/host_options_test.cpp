@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-visual", "-root", "-geometry", "640x480+0+0", "-display", ":1", "-fg", "red", "-bg",
                       "black", "-nice", "10", "--window-id", "0x42"},
                      nullptr, kHosted, 0x42, kUsual, ""},
+        // The program's own -renderer makes no run hosted, and rides along with host options.
+        OptionsCase {"RendererAlone", {"--renderer", "cpu"}, nullptr, kNot, 0, 0, ""},
+        OptionsCase {"RendererWithWindowsRun", {"/s", "--renderer", "gl"}, nullptr, kNot, 0, 0, ""},
+        OptionsCase {"RendererWithVariableIsNoHostOption", {"--renderer", "gl"}, "0x600002", kNot, 0, 0, ""},
+        OptionsCase {"RendererHosted", {"-root", "-renderer", "cpu", "-delay", "10"}, nullptr, kHosted, 0, 10, ""},
         OptionsCase {"UnknownAmongHostOptions", {"-root", "/s", "-frobnicate"}, "0x9", kHosted, 0x9, kUsual, ""},
         // Malformed: the message names the option and the value.
         OptionsCase {"WindowIdWord", {"--root", "--window-id", "preview"}, nullptr, kBad, 0, 0,
@@ -94,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase {"DelayTooLarge", {"-delay", "2147483648"}, nullptr, kBad, 0, 0,
                      "-delay: \"2147483648\" is not a number of microseconds (0 to 2147483647)"},
         OptionsCase {"DelayMissing", {"-delay"}, nullptr, kBad, 0, 0, "-delay needs a value"},
+        OptionsCase {"RendererUnknown", {"--renderer", "vulkan"}, nullptr, kBad, 0, 0,
+                     "--renderer: \"vulkan\" is not a renderer (cpu or gl)"},
+        OptionsCase {"RendererUpperCase", {"-root", "-renderer", "CPU"}, nullptr, kBad, 0, 0,
+                     "-renderer: \"CPU\" is not a renderer (cpu or gl)"},
+        OptionsCase {"RendererMissing", {"/s", "--renderer"}, nullptr, kBad, 0, 0, "--renderer needs a value"},
         OptionsCase {"IgnoredValueMissing", {"-root", "-visual"}, nullptr, kBad, 0, 0, "-visual needs a value"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr uint16_t kPlasmaVertex = 137;
 constexpr uint16_t kPlasmaFragment = 136;
+constexpr uint16_t kUnlinkedFragment = 912;
 
 using ShaderRegistryGlTest = RealGlTest;
 
@@ -48,6 +52,24 @@ TEST_F(ShaderRegistryGlTest, BackgroundProgramCompilesAndLinks)
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), program->programId());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Two shaders that compile but do not link (the fragment shader reads a
+// varying the vertex shader never writes): the build says so, with Mesa's
+// link log, and the program is still registered, as after a compile error.
+TEST_F(ShaderRegistryGlTest, ProgramThatDoesNotLinkIsReportedWithItsLog)
+{
+    ShaderRegistry registry;
+    const std::optional<ProgramBuildFailure> failure = registry.addProgram("Unlinked", kPlasmaVertex, kUnlinkedFragment);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->stage, ProgramBuildFailure::Stage::Link);
+    EXPECT_NE(failure->log.find("fs_never_written"), std::string::npos) << failure->log;
+    ASSERT_NE(registry.program("Unlinked"), nullptr);
+    GLint linked = GL_TRUE;
+    glGetProgramiv(registry.program("Unlinked")->programId(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_FALSE);
+
+    EXPECT_FALSE(registry.addProgram("Linked", kPlasmaVertex, kPlasmaFragment).has_value());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(GLFWProgramTest, CompilesVertexThenFragmentAndLinksThemIntoOneProgram)
     const std::vector<std::string> expected = {
         "glCreateProgram",  "glCreateShader",  "glShaderSource", "glCompileShader", "glGetShaderiv",
         "glCreateShader",   "glShaderSource",  "glCompileShader", "glGetShaderiv",  "glAttachShader",
-        "glAttachShader",   "glLinkProgram"};
+        "glAttachShader",   "glLinkProgram",   "glGetProgramiv"};
     ASSERT_EQ(gl.callNames(), expected);
 
     const std::vector<GlCall>& calls = gl.calls();
@@ -56,6 +56,7 @@ TEST(GLFWProgramTest, CompilesVertexThenFragmentAndLinksThemIntoOneProgram)
     EXPECT_EQ(calls[9].ints, (std::vector<int64_t> {programId, vertexShader}));
     EXPECT_EQ(calls[10].ints, (std::vector<int64_t> {programId, fragmentShader}));
     EXPECT_EQ(calls[11].ints, (std::vector<int64_t> {programId}));
+    EXPECT_EQ(calls[12].ints, (std::vector<int64_t> {programId, GL_LINK_STATUS}));
 }
 
 // A shader that does not compile is reported to the caller, with its log;

@@ -117,6 +117,32 @@ TEST(GLFWMeshData, AModelThatDoesNotLoadIsReportedAndLeavesNoVertices)
     EXPECT_TRUE(GLFWMeshData(141, 140, 1.0f).loaded());
 }
 
+// The embedded model is read once per process, however many drawables and
+// windows draw it: a later mesh of the same resources prints none of the
+// loader's progress lines and holds the same vertices, at its own scale.
+TEST(GLFWMeshData, TheEmbeddedModelIsReadOncePerProcess)
+{
+    const GLFWMeshData first(141, 140, 1.0f);
+    ASSERT_TRUE(first.loaded());
+    ::testing::internal::CaptureStdout();
+    const GLFWMeshData again(141, 140, 1.0f);
+    const GLFWMeshData scaled(141, 140, 3.0f);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(again.loaded());
+    ASSERT_EQ(again.vertexCount(), first.vertexCount());
+    ASSERT_EQ(again.indexCount(), first.indexCount());
+    EXPECT_EQ(std::memcmp(again.vertexData(), first.vertexData(), first.vertexBytes()), 0);
+    EXPECT_EQ(std::memcmp(again.indexData(), first.indexData(), first.indexBytes()), 0);
+    ASSERT_EQ(scaled.vertexCount(), first.vertexCount());
+    for (int v = 0; v < first.vertexCount(); ++v) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(vertexAt(scaled, v)[i], 3.0f * vertexAt(first, v)[i]) << "vertex " << v;
+    }
+    // A model that failed is not remembered as a failure either.
+    EXPECT_FALSE(GLFWMeshData(9990, 9991, 1.0f).loaded());
+    EXPECT_FALSE(GLFWMeshData(9990, 9991, 1.0f).loaded());
+}
+
 TEST(GLFWMeshData, LayoutOffsetsAreTheDocumentedOnes)
 {
     const GLFWMeshData data(std::make_unique<GLFWMeshArrays>(

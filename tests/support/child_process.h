@@ -55,3 +55,7 @@ int childExitCode(int status);
 
 // Runs a shell command to its end; true when it exits with 0.
 bool runCommand(const std::string& command);
+
+// Runs a shell command to its end and gives what it wrote to standard
+// output.
+std::string commandOutput(const std::string& command);

@@ -149,6 +149,14 @@ void APIENTRY fakeLinkProgram(GLuint program)
     record("glLinkProgram", {program});
 }
 
+// Every program links.
+void APIENTRY fakeGetProgramiv(GLuint program, GLenum pname, GLint* params)
+{
+    record("glGetProgramiv", {program, pname});
+    if (pname == GL_LINK_STATUS)
+        *params = GL_TRUE;
+}
+
 void APIENTRY fakeUseProgram(GLuint program)
 {
     record("glUseProgram", {program});
@@ -304,6 +312,7 @@ void installFakes()
     glDeleteShader = fakeDeleteShader;
     glAttachShader = fakeAttachShader;
     glLinkProgram = fakeLinkProgram;
+    glGetProgramiv = fakeGetProgramiv;
     glUseProgram = fakeUseProgram;
     glGetUniformLocation = fakeGetUniformLocation;
     glGetAttribLocation = fakeGetAttribLocation;

@@ -31,7 +31,7 @@ float sampleError(const ScreenPicture& picture, const std::vector<std::pair<int,
 
 }  // namespace
 
-float fitFrameTime(const ScreenPicture& picture)
+float fitFrameTime(const ScreenPicture& picture, float from, float to)
 {
     const float w = static_cast<float>(picture.width);
     const float h = static_cast<float>(picture.height);
@@ -57,9 +57,9 @@ float fitFrameTime(const ScreenPicture& picture)
         spread.push_back(samples[i]);
     samples.swap(spread);
 
-    float best = 0;
+    float best = from;
     float bestError = 1e30f;
-    for (float t = 0; t < 60.0f; t += 0.002f) {
+    for (float t = from; t < to; t += 0.002f) {
         const float error = sampleError(picture, samples, t);
         if (error < bestError) {
             bestError = error;

@@ -6,11 +6,12 @@
 #include "support/x11_screen.h"
 
 // The frame time of a picture is not known: it is the time whose reference
-// fits a sample of pixels best, searched coarsely over the first minute and
-// then finely around the best coarse time.  The sample holds a few hundred
-// pixels away from cell seams, whatever the picture's size; a picture
-// without any such pixel gives 0.
-float fitFrameTime(const ScreenPicture& picture);
+// fits a sample of pixels best, searched coarsely from `from` to `to`
+// seconds (by default the first minute) and then finely around the best
+// coarse time.  The sample holds a few hundred pixels away from cell seams,
+// whatever the picture's size; a picture without any such pixel gives
+// `from`.
+float fitFrameTime(const ScreenPicture& picture, float from = 0, float to = 60.0f);
 
 // Counts the pixels away from cell seams that differ from the reference at
 // time t by more than `tolerance` (0..1) in a channel; `compared` gets the

@@ -239,6 +239,19 @@ std::vector<X11Window> X11Screen::windowsOfProcess(long pid) const
     return found;
 }
 
+X11Window X11Screen::showPlainWindow(int x, int y, int width, int height, unsigned long rgb) const
+{
+    if (!display_)
+        return 0;
+    // A 24-bit TrueColor visual: the pixel value is the colour.
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y,
+                                              static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, rgb);
+    XStoreName(display_, window, "Plain window");
+    XMapRaised(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
 X11Window X11Screen::parentOf(X11Window window) const
 {
     if (!display_)

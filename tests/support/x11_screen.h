@@ -79,6 +79,11 @@ public:
     // on the windows it creates), searched through the whole window tree.
     std::vector<X11Window> windowsOfProcess(long pid) const;
 
+    // Opens and shows a plain top-level window filled with one colour
+    // (0xRRGGBB), as another program's window would stand on the screen; it
+    // lives as long as this connection.  0 when it cannot be made.
+    X11Window showPlainWindow(int x, int y, int width, int height, unsigned long rgb) const;
+
     // The window's parent (the root window for a top-level window), or 0
     // when the window is gone.
     X11Window parentOf(X11Window window) const;

@@ -5,6 +5,9 @@
 //
 //   preview_host.exe SAVER STEP...
 //
+//   saver-args=TEXT  (anywhere among the steps) TEXT follows "/p <area>" on
+//                  the screensaver's command line
+//
 //   wait=MS        let MS milliseconds pass
 //   pause          wait for a line on standard input (the test's screenshot)
 //   drawn=MS       wait up to MS for a child window inside the preview area
@@ -196,12 +199,14 @@ bool runStep(const char* step)
     return true;
 }
 
-bool startSaver(const char* program)
+bool startSaver(const char* program, const std::string& extraArguments)
 {
     // The handle goes on the command line as a signed decimal number, as the
     // display settings dialog writes it.
     const long handle = static_cast<long>(reinterpret_cast<intptr_t>(preview));
     std::string commandLine = std::string("\"") + program + "\" /p " + std::to_string(handle);
+    if (!extraArguments.empty())
+        commandLine += " " + extraArguments;
     // The screensaver's progress lines would mix with the report: they go
     // to NUL.
     SECURITY_ATTRIBUTES inheritable {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -270,13 +275,18 @@ int main(int argc, char** argv)
     ::UpdateWindow(dialog);
     serveMessages(100);
 
-    if (!startSaver(argv[1])) {
+    std::string extraArguments;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strncmp(argv[i], "saver-args=", 11) == 0)
+            extraArguments = argv[i] + 11;
+    }
+    if (!startSaver(argv[1], extraArguments)) {
         std::fprintf(stderr, "preview_host: cannot start %s (error %lu)\n", argv[1], ::GetLastError());
         return 2;
     }
     bool destroyed = false;
     for (int i = 2; i < argc; ++i) {
-        if (!runStep(argv[i])) {
+        if (std::strncmp(argv[i], "saver-args=", 11) != 0 && !runStep(argv[i])) {
             std::fprintf(stderr, "preview_host: unknown step %s\n", argv[i]);
             ::TerminateProcess(saver.hProcess, 2);
             return 2;

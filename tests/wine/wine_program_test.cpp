@@ -3,6 +3,7 @@
 // the instance event, the preview inside a host dialog of another process,
 // and the About window.  Runs from tools/run_wine_tests.sh, which provides
 // the Wine prefix, the display and the cross build (QUENDRAL_WINDOWS_BUILD).
+#include "cross_build.h"
 #include "support/child_process.h"
 #include "support/plasma_match.h"
 #include "support/x11_screen.h"
@@ -30,17 +31,6 @@ using namespace std::chrono_literals;
 // ---------------------------------------------------------------------------
 // The cross build
 // ---------------------------------------------------------------------------
-
-std::string windowsBuild()
-{
-    const char* directory = std::getenv("QUENDRAL_WINDOWS_BUILD");
-    return directory ? directory : QUENDRAL_DEFAULT_WINDOWS_BUILD;
-}
-
-std::string saverPath()
-{
-    return windowsBuild() + "/program/QuendralScreensaver.scr";
-}
 
 std::string brokenShaderSaverPath()
 {
@@ -75,19 +65,6 @@ std::string windowsPath(const std::string& unixPath)
 bool fileExists(const std::string& path)
 {
     return ::access(path.c_str(), R_OK) == 0;
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        ::pclose(pipe);
-    }
-    return output;
 }
 
 // ---------------------------------------------------------------------------
@@ -417,6 +394,66 @@ INSTANTIATE_TEST_SUITE_P(Events, WineInput,
                          });
 
 // ---------------------------------------------------------------------------
+// The display may sleep
+// ---------------------------------------------------------------------------
+
+// The flags of SetThreadExecutionState that keep the display or the system
+// awake, and the one that makes a call's flags stay in force.
+constexpr unsigned long kEsSystemRequired = 0x1;
+constexpr unsigned long kEsDisplayRequired = 0x2;
+constexpr unsigned long kEsContinuous = 0x80000000;
+
+// The arguments of every call of `function` in a relay trace of Wine
+// (lines "0024:Call KERNEL32.SetThreadExecutionState(80000002) ret=...").
+std::vector<unsigned long> relayedCalls(const std::string& trace, const std::string& function)
+{
+    std::vector<unsigned long> arguments;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t call = line.find(":Call ");
+        const size_t name = line.find("." + function + "(");
+        if (call != std::string::npos && name != std::string::npos && call < name)
+            arguments.push_back(std::strtoul(line.c_str() + name + function.size() + 2, nullptr, 16));
+    }
+    return arguments;
+}
+
+// GLFW's Win32 full-screen window asks for ES_DISPLAY_REQUIRED while it
+// holds its monitor; a screensaver must let the display sleep.  Wine's
+// relay trace shows every call of SetThreadExecutionState (and of
+// CreateWindowExW, which shows that the trace works); the flags of the last
+// call with ES_CONTINUOUS are those in force.
+TEST_F(WineProgramTest, LeavesNoDisplayOrSystemRequiredInForce)
+{
+    const std::string traced = "RelayInclude";
+    ASSERT_TRUE(runCommand("wine reg add 'HKCU\\Software\\Wine\\Debug' /v " + traced +
+                           " /t REG_SZ /d 'kernel32.SetThreadExecutionState;kernelbase.SetThreadExecutionState;"
+                           "user32.CreateWindowExW' /f >/dev/null 2>&1"));
+    started.push_back(startChild("env", {"WINEDEBUG=+relay", "wine", saverPath(), "/s"}));
+    ChildProcess& saver = started.back();
+    ASSERT_GT(saver.pid, 0);
+    const bool shown = waitForWindow("QuendralScreensaver", saver) != 0;
+    std::this_thread::sleep_for(1500ms);  // a few frames
+    const std::string trace = childErrorOutput(saver);
+    stopChild(saver);
+    runCommand("wineserver -w >/dev/null 2>&1");
+    runCommand("wine reg delete 'HKCU\\Software\\Wine\\Debug' /v " + traced + " /f >/dev/null 2>&1");
+    ASSERT_TRUE(shown);
+
+    ASSERT_FALSE(relayedCalls(trace, "CreateWindowExW").empty()) << "no relay trace:\n" << trace.substr(0, 4000);
+    unsigned long inForce = 0;
+    std::ostringstream calls;
+    for (unsigned long flags : relayedCalls(trace, "SetThreadExecutionState")) {
+        calls << std::hex << " 0x" << flags;
+        if (flags & kEsContinuous)
+            inForce = flags & ~kEsContinuous;
+    }
+    EXPECT_EQ(inForce & (kEsDisplayRequired | kEsSystemRequired), 0u)
+        << "in force: 0x" << std::hex << inForce << "; the calls:" << calls.str();
+}
+
+// ---------------------------------------------------------------------------
 // Failures shown over the full-screen window
 // ---------------------------------------------------------------------------
 
@@ -428,7 +465,9 @@ INSTANTIATE_TEST_SUITE_P(Events, WineInput,
 TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
 {
     ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
-    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s"});
+    // OpenGL draws because it is asked to: by itself the saver would paint
+    // with the processor on Wine's llvmpipe, and compile nothing.
+    ChildProcess& saver = startWine({brokenShaderSaverPath(), "/s", "--renderer", "gl"});
     const X11Window window = waitForWindow("QuendralScreensaver", saver);
     ASSERT_NE(window, 0u);
 
@@ -533,9 +572,12 @@ TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
 // The preview in the host dialog
 // ---------------------------------------------------------------------------
 
+// OpenGL draws the frames here, because it is asked to: the test reads them
+// from Wine's off-screen GL surface.  Of the CPU renderer's GDI drawing into
+// a window whose parent is another process's, Wine shows nothing at all.
 TEST_F(WineProgramTest, PreviewDrawsIntoTheAreaFollowsItsSizeAndEndsWhenDisabled)
 {
-    ChildProcess& host = startHost({"drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
+    ChildProcess& host = startHost({"saver-args=--renderer gl", "drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
                                     "disable", "exit=15000"});
     std::string owner;
     const Rect area = hostRect(host, "area");
