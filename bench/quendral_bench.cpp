@@ -1,22 +1,26 @@
 // quendral-bench: what the screensaver costs.  Prints one table:
-//   - frames per second of the real scene with swap interval 0, at
-//     1920 × 1080 and 3840 × 2160, by the single pass and by the two passes,
-//     and of a trivial shader (what presenting alone allows), with the ratios;
-//     and of the single pass at 640 × 360;
 //   - time from process start to the first presented frame of the real
-//     program (quendral-screensaver /s), seen on the X server, by each path;
+//     program (quendral-screensaver /s), seen on the X server, by each path
+//     (the single pass, the two passes, the CPU renderer);
 //   - host CPU time per frame of our own code, with every OpenGL entry point
 //     the render pass calls pointed at a function that does nothing;
 //   - resident memory of the process after 1 000 real frames;
 //   - CPU milliseconds per frame of the CPU renderer at 640 × 360,
 //     1920 × 1080 and 3840 × 2160, on SSE2 and on AVX2, its pixels computed
 //     and packed but not presented (--cpu-renderer prints these rows alone).
-// With --program-rate SECONDS it prints two rows instead: frames per second
-// and CPU seconds per second of the real program (quendral-screensaver /s)
-// full-screen on this display, as it paces itself.  With --soak FRAMES it
-// runs the real program for that many frames and checks that the run holds;
-// --soak-preview watches a preview that runs under Wine (tools/soak.sh).
+// With --renderers it prints instead, at the size of this display's screen
+// and in a window that covers it, the CPU milliseconds per frame and the
+// frames per second of the CPU renderer (painted and presented), of the two
+// passes and the single pass of the real scene with swap interval 0, and of
+// a trivial shader (what presenting alone allows).
+// With --program-rate SECONDS [OPTION...] it prints two rows instead: frames
+// per second and CPU seconds per second of the real program
+// (quendral-screensaver /s OPTION...) full-screen on this display, as it
+// paces itself.  With --soak FRAMES it runs the real program for that many
+// frames and checks that the run holds; --soak-preview watches a preview
+// that runs under Wine (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
+#include "app/cpu_renderer.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
 #include "bench/gl_error_log.h"
@@ -104,33 +108,91 @@ void drawFrames(GLFWwindow* window, int frames)
     glFinish();
 }
 
-// Frames per second of the real scene, swap interval 0, over `frames`
-// frames after a few to warm up.
-double framesPerSecond(int width, int height, int frames, bool singlePass)
-{
-    GLFWwindow* window = openWindow(width, height, singlePass);
-    if (!window)
-        return -1;
-    drawFrames(window, 5);
-    const Clock::time_point start = Clock::now();
-    drawFrames(window, frames);
-    const double elapsed = secondsSince(start);
-    glfwDestroyWindow(window);
-    return frames / elapsed;
-}
-
-// The machine's present-bound limit: frames of the same size whose fragment
-// shader writes one constant colour, drawn and presented like the scene's.
-double trivialFramesPerSecond(int width, int height, int frames)
+// A plain window of width × height without the scene, with an OpenGL
+// context or without one.
+GLFWwindow* openPlainWindow(int width, int height, bool withContext)
 {
     GlWindowRequest request;
     request.kind = GlWindowKind::Plain;
     request.width = width;
     request.height = height;
     request.title = "quendral-bench";
-    GLFWwindow* window = openGlWindow(request).window;
+    request.withContext = withContext;
+    return openGlWindow(request).window;
+}
+
+// What drawing and presenting frames as fast as it can costs: frames per
+// second and the process's CPU milliseconds per frame (OpenGL's software
+// rasteriser's threads included).
+struct FrameCost {
+    double framesPerSecond = -1;
+    double cpuMilliseconds = -1;
+};
+
+// Measures `draw(frames)` after `draw(5)` to warm up.
+template <typename Draw>
+FrameCost measureFrames(int frames, Draw draw)
+{
+    draw(5);
+    const double cpuStart = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    draw(frames);
+    FrameCost cost;
+    cost.framesPerSecond = frames / secondsSince(start);
+    cost.cpuMilliseconds = (cpuSeconds() - cpuStart) * 1000.0 / frames;
+    return cost;
+}
+
+// The real scene, swap interval 0, over `frames` frames after a few to warm
+// up.
+FrameCost sceneFrameCost(int width, int height, int frames, bool singlePass)
+{
+    GLFWwindow* window = openWindow(width, height, singlePass);
     if (!window)
-        return -1;
+        return {};
+    const FrameCost cost = measureFrames(frames, [&](int count) { drawFrames(window, count); });
+    glfwDestroyWindow(window);
+    return cost;
+}
+
+// The program's CPU renderer in a plain window without a context: the
+// plasma painted and put into the window (XShmPutImage here), frame after
+// frame, 1/60 s of the picture apart.
+FrameCost cpuRendererFrameCost(int width, int height, int frames)
+{
+    GLFWwindow* window = openPlainWindow(width, height, false);
+    if (!window)
+        return {};
+    CpuRenderer* renderer = CpuRenderer::create(window);
+    if (!renderer) {
+        glfwDestroyWindow(window);
+        return {};
+    }
+    ViewState* const sceneView = viewState;
+    ViewState view(0.0f);
+    viewState = &view;
+    int frame = 0;
+    const FrameCost cost = measureFrames(frames, [&](int count) {
+        for (int i = 0; i < count; ++i, ++frame) {
+            view.setCurrentTime(static_cast<float>(frame) / 60.0f);
+            renderer->draw(width, height);
+            renderer->present();
+            glfwPollEvents();
+        }
+    });
+    viewState = sceneView;
+    delete renderer;
+    glfwDestroyWindow(window);
+    return cost;
+}
+
+// The machine's present-bound limit: frames of the same size whose fragment
+// shader writes one constant colour, drawn and presented like the scene's.
+FrameCost trivialFrameCost(int width, int height, int frames)
+{
+    GLFWwindow* window = openPlainWindow(width, height, true);
+    if (!window)
+        return {};
     glfwSwapInterval(0);
     const char* vertexText = "#version 110\nattribute vec2 position;\n"
                              "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
@@ -162,17 +224,25 @@ double trivialFramesPerSecond(int width, int height, int frames)
         }
         glFinish();
     };
-    drawTrivial(5);
-    const Clock::time_point start = Clock::now();
-    drawTrivial(frames);
-    const double elapsed = secondsSince(start);
+    const FrameCost cost = measureFrames(frames, drawTrivial);
     glfwDestroyWindow(window);
-    return frames / elapsed;
+    return cost;
 }
 
-// Time from starting the real program until the centre of the screen shows
-// a plasma frame (the screen is black before).
-double secondsToFirstFrame(const char* program, bool singlePass)
+
+// The program's arguments: "/s" and `options`, ended by a null.
+std::vector<char*> programArguments(const char* program, const std::vector<const char*>& options)
+{
+    std::vector<char*> argv {const_cast<char*>(program), const_cast<char*>("/s")};
+    for (const char* option : options)
+        argv.push_back(const_cast<char*>(option));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Time from starting the real program (with `options`) until the centre of
+// the screen shows a plasma frame (the screen is black before).
+double secondsToFirstFrame(const char* program, const std::vector<const char*>& options)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -184,13 +254,12 @@ double secondsToFirstFrame(const char* program, bool singlePass)
     const int cy = attributes.height / 2;
 
     pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"),
-                    singlePass ? const_cast<char*>("--single-pass") : nullptr, nullptr};
+    std::vector<char*> argv = programArguments(program, options);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     double seconds = -1;
     if (spawned == 0) {
@@ -232,10 +301,12 @@ long processResidentKiB(pid_t pid)
     return line.empty() ? -1 : std::atol(line.c_str() + 6);
 }
 
-// Starts the real program full-screen ("/s") with `extraEnvironment` added
-// to ours, its standard output to /dev/null and its standard error to
-// `stderrPath` (or ours when null).  Returns -1 when it cannot start.
-pid_t startProgram(const char* program, const char* extraEnvironment, const char* stderrPath)
+// Starts the real program full-screen ("/s", then `options`) with
+// `extraEnvironment` added to ours, its standard output to /dev/null and its
+// standard error to `stderrPath` (or ours when null).  Returns -1 when it
+// cannot start.
+pid_t startProgram(const char* program, const char* extraEnvironment, const char* stderrPath,
+                   const std::vector<const char*>& options = {})
 {
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
@@ -245,13 +316,13 @@ pid_t startProgram(const char* program, const char* extraEnvironment, const char
     environment.push_back(nullptr);
 
     pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("/s"), nullptr};
+    std::vector<char*> argv = programArguments(program, options);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (stderrPath)
         posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environment.data());
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -313,13 +384,14 @@ struct ProgramRate {
     double cpuPerSecond = -1;
 };
 
-// The real program full-screen on this display, measured over `seconds`
-// after it has had two seconds to start: the frames it presents and its CPU
-// time.
-ProgramRate programRate(Display* display, const char* program, double seconds)
+// The real program full-screen on this display (with `options`), measured
+// over `seconds` after it has had two seconds to start: the frames it
+// presents and its CPU time.
+ProgramRate programRate(Display* display, const char* program, double seconds,
+                        const std::vector<const char*>& options)
 {
     ProgramRate rate;
-    const pid_t pid = startProgram(program, nullptr, nullptr);
+    const pid_t pid = startProgram(program, nullptr, nullptr, options);
     if (pid < 0)
         return rate;
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -568,6 +640,37 @@ void printCpuPlasmaRows(std::FILE* table, bool quick)
     }
 }
 
+// What each way of drawing costs at the display's size, in a window that
+// covers the screen: the CPU renderer (painted and presented), the two
+// passes and the single pass on this OpenGL, and the trivial shader.
+void printRendererRows(std::FILE* table, bool quick)
+{
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    if (!mode)
+        return;
+    const int width = mode->width;
+    const int height = mode->height;
+    const double pixels = static_cast<double>(width) * height;
+    const int frames = quick ? 5 : std::max(30, static_cast<int>(200 * 640 * 360 / pixels));
+    // Interleaved, so that a machine that gets busier or quieter during the
+    // run changes the paths alike.
+    const struct {
+        const char* name;
+        FrameCost cost;
+    } rows[] = {{"CPU renderer", cpuRendererFrameCost(width, height, frames)},
+                {"two passes", sceneFrameCost(width, height, frames, false)},
+                {"single pass", sceneFrameCost(width, height, frames, true)},
+                {"trivial shader (present-bound limit)", trivialFrameCost(width, height, frames)}};
+    std::fprintf(table, "| measure, %d x %d on a screen of that size | CPU ms per frame | frames per second |\n"
+                        "|---|---|---|\n",
+                 width, height);
+    for (const auto& row : rows)
+        std::fprintf(table, "| %s | %.2f | %.1f |\n", row.name, row.cost.cpuMilliseconds, row.cost.framesPerSecond);
+    std::fprintf(table, "| CPU renderer against the two passes | %.2f x the CPU time | %.2f x the frame rate |\n",
+                 rows[0].cost.cpuMilliseconds / rows[1].cost.cpuMilliseconds,
+                 rows[0].cost.framesPerSecond / rows[1].cost.framesPerSecond);
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--cpu-renderer") == 0) {
@@ -577,13 +680,15 @@ int main(int argc, char** argv)
     }
 
     const char* program = argc > 1 ? argv[1] : nullptr;
-    const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+    const bool quick = std::strcmp(argv[argc - 1], "--quick") == 0;
+    const bool renderersOnly = argc > 2 && std::strcmp(argv[2], "--renderers") == 0;
     const bool rateOnly = argc > 3 && std::strcmp(argv[2], "--program-rate") == 0;
     const bool soakRun = argc > 3 && std::strcmp(argv[2], "--soak") == 0;
     const bool soakPreviewRun = argc > 5 && std::strcmp(argv[1], "--soak-preview") == 0;
     if (!program) {
-        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--quick | --program-rate SECONDS | "
-                             "--soak FRAMES [REFRESH_RATE]]\n"
+        std::fprintf(stderr, "usage: quendral-bench PATH/TO/quendral-screensaver [--renderers] [--quick]\n"
+                             "       quendral-bench PATH/TO/quendral-screensaver --program-rate SECONDS [OPTION...]\n"
+                             "       quendral-bench PATH/TO/quendral-screensaver --soak FRAMES [REFRESH_RATE]\n"
                              "       quendral-bench --cpu-renderer [--quick]\n"
                              "       quendral-bench --soak-preview PID WxH ERRORS_FILE FRAMES [REFRESH_RATE]\n");
         return 2;
@@ -614,11 +719,15 @@ int main(int argc, char** argv)
         } else {
             const int width = DisplayWidth(display, DefaultScreen(display));
             const int height = DisplayHeight(display, DefaultScreen(display));
-            const ProgramRate rate = programRate(display, program, std::atof(argv[3]));
-            std::printf("| real program, %d x %d: frames per second | %.1f |\n", width, height,
+            const std::vector<const char*> options(argv + 4, argv + argc);
+            std::string shown;
+            for (const char* option : options)
+                shown += std::string(shown.empty() ? ", " : " ") + option;
+            const ProgramRate rate = programRate(display, program, std::atof(argv[3]), options);
+            std::printf("| real program, %d x %d%s: frames per second | %.1f |\n", width, height, shown.c_str(),
                         rate.framesPerSecond);
-            std::printf("| real program, %d x %d: CPU seconds per second | %.2f |\n", width, height,
-                        rate.cpuPerSecond);
+            std::printf("| real program, %d x %d%s: CPU seconds per second | %.2f |\n", width, height,
+                        shown.c_str(), rate.cpuPerSecond);
         }
         XCloseDisplay(display);
         return status;
@@ -633,40 +742,21 @@ int main(int argc, char** argv)
     std::FILE* table = fdopen(dup(1), "w");
     std::freopen("/dev/null", "w", stdout);
 
-    const int frames1080 = quick ? 20 : 200;
-    const int frames2160 = quick ? 10 : 60;
-    // Interleaved, so that a machine that gets busier or quieter during the
-    // run changes the three paths alike.
-    const double single1080 = framesPerSecond(1920, 1080, frames1080, true);
-    const double twoPass1080 = framesPerSecond(1920, 1080, frames1080, false);
-    const double trivial1080 = trivialFramesPerSecond(1920, 1080, frames1080);
-    const double single2160 = framesPerSecond(3840, 2160, frames2160, true);
-    const double twoPass2160 = framesPerSecond(3840, 2160, frames2160, false);
-    const double trivial2160 = trivialFramesPerSecond(3840, 2160, frames2160);
-    const double single360 = framesPerSecond(640, 360, frames1080, true);
-    const double startupSingle = secondsToFirstFrame(program, true);
-    const double startupTwoPass = secondsToFirstFrame(program, false);
+    if (renderersOnly) {
+        printRendererRows(table, quick);
+        std::fclose(table);
+        return 0;
+    }
+    const double startupSingle = secondsToFirstFrame(program, {"--single-pass"});
+    const double startupTwoPass = secondsToFirstFrame(program, {"--renderer", "gl"});
+    const double startupCpu = secondsToFirstFrame(program, {"--renderer", "cpu"});
     const double hostMicros = hostMicrosecondsPerFrame(quick ? 10000 : 200000);
     const long rss = residentAfterFrames(quick ? 100 : 1000);
 
     std::fprintf(table, "| measure | value |\n|---|---|\n");
-    const struct {
-        const char* size;
-        double single;
-        double twoPass;
-        double trivial;
-    } rates[] = {{"1920 x 1080", single1080, twoPass1080, trivial1080},
-                 {"3840 x 2160", single2160, twoPass2160, trivial2160}};
-    std::fprintf(table, "| frames per second, 640 x 360, single pass | %.1f |\n", single360);
-    for (const auto& rate : rates) {
-        std::fprintf(table, "| frames per second, %s, single pass | %.1f |\n", rate.size, rate.single);
-        std::fprintf(table, "| frames per second, %s, two passes | %.1f (%.2f x the single pass) |\n", rate.size,
-                     rate.twoPass, rate.twoPass / rate.single);
-        std::fprintf(table, "| frames per second, %s, trivial shader (present-bound limit) | %.1f (two passes: %.0f %%) |\n",
-                     rate.size, rate.trivial, 100 * rate.twoPass / rate.trivial);
-    }
     std::fprintf(table, "| process start to first presented frame, single pass | %.0f ms |\n", startupSingle * 1000);
     std::fprintf(table, "| process start to first presented frame, two passes | %.0f ms |\n", startupTwoPass * 1000);
+    std::fprintf(table, "| process start to first presented frame, CPU renderer | %.0f ms |\n", startupCpu * 1000);
     std::fprintf(table, "| host CPU time per frame outside the driver (single pass) | %.2f us |\n", hostMicros);
     std::fprintf(table, "| resident memory after %d frames at 1920 x 1080, two passes | %.1f MiB |\n", quick ? 100 : 1000,
                  rss / 1024.0);

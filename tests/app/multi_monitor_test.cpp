@@ -143,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
                                          {kDeskPrimary, kDeskLeft, kDeskPortrait, kBelowThePrimary}}),
     [](const ::testing::TestParamInfo<DisplayChangeCase>& info) { return std::string(info.param.name); });
 
+// Covering a monitor keeps the video mode it shows: the left monitor also
+// offers its size at a faster rate, which GLFW picks when no rate is asked
+// for.  The mode marked current by xrandr is still the 75 Hz one.
+TEST_F(MultiMonitorTest, CoveringAMonitorKeepsItsVideoMode)
+{
+    const std::string faster = "1280x720_85.00";
+    ASSERT_TRUE(runCommand("xrandr --newmode $(gtf 1280 720 85 | sed -n 's/^ *Modeline *//p' | tr -d '\"') "
+                           "2>/dev/null; xrandr --addmode DUMMY1 " + faster));
+    const std::string before = commandOutput("xrandr --query");
+    ASSERT_NE(before.find(faster), std::string::npos) << before;
+
+    const ChildProcess& saver = launch({"/s"});
+    ASSERT_TRUE(waitForSaver(saver));
+    const std::string during = commandOutput("xrandr --query");
+    // DUMMY1's mode lines follow its own line, up to the next output's.
+    const size_t output = during.find("DUMMY1 connected");
+    ASSERT_NE(output, std::string::npos) << during;
+    const std::string modes = during.substr(output, during.find("DUMMY2", output) - output);
+    const size_t current = modes.find('*');
+    ASSERT_NE(current, std::string::npos) << modes;
+    const size_t lineStart = modes.rfind('\n', current);
+    const std::string currentLine = modes.substr(lineStart + 1, current - lineStart);
+    EXPECT_NE(currentLine.find("75.0"), std::string::npos) << "the mode shown while the saver runs:\n" << modes;
+    EXPECT_EQ(currentLine.find("85.0"), std::string::npos) << modes;
+    runCommand("xdotool key a");
+    EXPECT_TRUE(exitedWithZero(waitForChild(saver, 5s)));
+}
+
 // GLFW's full-screen windows switch the X screen saver off (a timeout of 0)
 // while they are up; a screensaver must leave the display's power
 // management as the user set it.

@@ -5,6 +5,7 @@
 #include <X11/Xlibint.h>  // the connection's resource mask
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/XResproto.h>
 
 #include <algorithm>
 #include <chrono>
@@ -303,4 +304,45 @@ long X11Screen::visiblePointerPixels() const
         visible += (cursor->pixels[i] >> 24) != 0;
     XFree(cursor);
     return visible;
+}
+
+long X11Screen::clientResourceCount(X11Window window, const std::string& type) const
+{
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!display_ || !XQueryExtension(display_, XRES_NAME, &opcode, &firstEvent, &firstError))
+        return -1;
+    // Debian's X-Resource client library is not among the test's
+    // dependencies: the one request it takes is made here.
+    std::vector<xXResType> types;
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);  // a window of a client that has gone
+    Display* dpy = display_;  // the name Xlib's request macros use
+    LockDisplay(dpy);
+    xXResQueryClientResourcesReq* request = nullptr;
+    GetReq(XResQueryClientResources, request);
+    request->reqType = static_cast<CARD8>(opcode);
+    request->XResReqType = X_XResQueryClientResources;
+    request->xid = static_cast<CARD32>(window);
+    xXResQueryClientResourcesReply reply {};
+    const bool answered = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xFalse);
+    if (answered) {
+        types.resize(reply.num_types);
+        if (!types.empty())
+            _XRead(dpy, reinterpret_cast<char*>(types.data()), static_cast<long>(types.size() * sz_xXResType));
+    }
+    UnlockDisplay(dpy);
+    SyncHandle();
+    XSetErrorHandler(previous);
+    if (!answered)
+        return -1;
+    long count = 0;
+    for (const xXResType& held : types) {
+        char* name = XGetAtomName(display_, held.resource_type);
+        if (name && type == name)
+            count += held.count;
+        if (name)
+            XFree(name);
+    }
+    return count;
 }

@@ -100,6 +100,11 @@ public:
     // are unmapped: GLFW's hidden helper window, say.
     std::vector<X11Window> mappedTopLevelsOfClient(X11Window window) const;
 
+    // How many resources of the named type ("GLXContext", "ShmSeg", ...)
+    // the X client which created `window` holds, as the server's
+    // X-Resource extension counts them; -1 when the server cannot say.
+    long clientResourceCount(X11Window window, const std::string& type) const;
+
 private:
     _XDisplay* display_ = nullptr;
 };

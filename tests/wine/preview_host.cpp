@@ -3,18 +3,19 @@
 // which starts the screensaver with "/p <preview area>" and then runs the
 // steps named on its command line, reporting what it sees on standard output.
 //
-//   preview_host.exe SAVER STEP...
+//   preview_host.exe SAVER [switch=SWITCH...] STEP...
 //
-//   saver-args=TEXT  (anywhere among the steps) TEXT follows "/p <area>" on
-//                  the screensaver's command line
+//   switch=SWITCH  one more word for the screensaver's command line, after
+//                  "/p <preview area>" ("switch=--renderer switch=gl")
 //
 //   wait=MS        let MS milliseconds pass
 //   pause          wait for a line on standard input (the test's screenshot)
 //   drawn=MS       wait up to MS for a child window inside the preview area
 //   area           "area X Y W H": the preview area's client area on the screen;
-//                  "drawn X Y W H BY": the first child window inside it, with
-//                  BY "saver", "host" or "other" for the process that owns it,
-//                  or "drawn none"
+//                  "drawn X Y W H BY HANDLE": the first child window inside it,
+//                  with BY "saver", "host" or "other" for the process that
+//                  owns it and HANDLE its window handle in hexadecimal, or
+//                  "drawn none"
 //   resize=WxH     give the preview area a client area of W x H
 //   disable        EnableWindow(preview area, FALSE)
 //   destroy        DestroyWindow(preview area)
@@ -146,8 +147,8 @@ void reportArea()
     }
     RECT area {};
     ::GetWindowRect(drawn, &area);
-    say("drawn %ld %ld %ld %ld %s", area.left, area.top, area.right - area.left, area.bottom - area.top,
-        ownerName(drawn));
+    say("drawn %ld %ld %ld %ld %s %lx", area.left, area.top, area.right - area.left, area.bottom - area.top,
+        ownerName(drawn), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(drawn)));
 }
 
 void waitForDrawingWindow(DWORD limit)
@@ -199,14 +200,12 @@ bool runStep(const char* step)
     return true;
 }
 
-bool startSaver(const char* program, const std::string& extraArguments)
+bool startSaver(const char* program, const std::string& switches)
 {
     // The handle goes on the command line as a signed decimal number, as the
     // display settings dialog writes it.
     const long handle = static_cast<long>(reinterpret_cast<intptr_t>(preview));
-    std::string commandLine = std::string("\"") + program + "\" /p " + std::to_string(handle);
-    if (!extraArguments.empty())
-        commandLine += " " + extraArguments;
+    std::string commandLine = std::string("\"") + program + "\" /p " + std::to_string(handle) + switches;
     // The screensaver's progress lines would mix with the report: they go
     // to NUL.
     SECURITY_ATTRIBUTES inheritable {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -275,18 +274,17 @@ int main(int argc, char** argv)
     ::UpdateWindow(dialog);
     serveMessages(100);
 
-    std::string extraArguments;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strncmp(argv[i], "saver-args=", 11) == 0)
-            extraArguments = argv[i] + 11;
-    }
-    if (!startSaver(argv[1], extraArguments)) {
+    std::string switches;
+    int firstStep = 2;
+    for (; firstStep < argc && std::strncmp(argv[firstStep], "switch=", 7) == 0; ++firstStep)
+        switches += std::string(" ") + (argv[firstStep] + 7);
+    if (!startSaver(argv[1], switches)) {
         std::fprintf(stderr, "preview_host: cannot start %s (error %lu)\n", argv[1], ::GetLastError());
         return 2;
     }
     bool destroyed = false;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strncmp(argv[i], "saver-args=", 11) != 0 && !runStep(argv[i])) {
+    for (int i = firstStep; i < argc; ++i) {
+        if (!runStep(argv[i])) {
             std::fprintf(stderr, "preview_host: unknown step %s\n", argv[i]);
             ::TerminateProcess(saver.hProcess, 2);
             return 2;

@@ -17,8 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,11 +207,40 @@ protected:
         // launcher) ends with the prefix's server.
         runCommand("wineserver -k >/dev/null 2>&1");
         runCommand("wineserver -w >/dev/null 2>&1");
+        if (relayIncluded)
+            runCommand("wine reg delete 'HKCU\\Software\\Wine\\Debug' /v RelayInclude /f >/dev/null 2>&1");
+    }
+
+    // Has Wine's relay trace (WINEDEBUG=+relay, on standard error) show the
+    // calls of `functions` alone ("dll.Function;..."), in every Wine
+    // process of the prefix until the test ends.
+    void includeInRelayTrace(const std::string& functions)
+    {
+        relayIncluded = true;
+        ASSERT_TRUE(runCommand("wine reg add 'HKCU\\Software\\Wine\\Debug' /v RelayInclude /t REG_SZ /d '" +
+                               functions + "' /f >/dev/null 2>&1"));
     }
 
     ChildProcess& startWine(const std::vector<std::string>& args, bool pipes = false)
     {
-        started.push_back(startChild("wine", args, pipes));
+        // The programs a host starts inherit the environment.
+        std::vector<std::string> command;
+        if (openGlTakenAway) {
+            // opengl32.dll cannot be loaded, as where a machine's OpenGL is
+            // unusable.
+            const char* overrides = std::getenv("WINEDLLOVERRIDES");
+            command.push_back(std::string("WINEDLLOVERRIDES=") +
+                              (overrides && *overrides ? std::string(overrides) + ";" : "") + "opengl32=d");
+        }
+        if (traced)
+            command.push_back("WINEDEBUG=+relay");
+        if (command.empty()) {
+            started.push_back(startChild("wine", args, pipes));
+        } else {
+            command.push_back("wine");
+            command.insert(command.end(), args.begin(), args.end());
+            started.push_back(startChild("env", command, pipes));
+        }
         EXPECT_GT(started.back().pid, 0) << "cannot start wine";
         return started.back();
     }
@@ -253,13 +285,18 @@ protected:
         return std::string();
     }
 
-    static Rect hostRect(ChildProcess& host, const std::string& key, std::string* owner = nullptr)
+    static Rect hostRect(ChildProcess& host, const std::string& key, std::string* owner = nullptr,
+                         unsigned long* handle = nullptr)
     {
         Rect rect;
         std::istringstream words(hostReport(host, key));
         words >> rect.x >> rect.y >> rect.width >> rect.height;
+        std::string by;
+        words >> by;
         if (owner)
-            words >> *owner;
+            *owner = by;
+        if (handle)
+            words >> std::hex >> *handle;
         return rect;
     }
 
@@ -310,8 +347,22 @@ protected:
         return result;
     }
 
+    // The titles of the visible top-level windows of the Windows session,
+    // from the top of its Z order down, one a line.
+    std::string windowsOnTheScreen() const
+    {
+        std::string titles = commandOutput("wine '" + windowOrderPath() + "' 2>/dev/null");
+        titles.erase(std::remove(titles.begin(), titles.end(), '\r'), titles.end());  // the console's line ends
+        return titles;
+    }
+
     X11Screen screen;
     std::deque<ChildProcess> started;  // stays put while tests hold references
+    // Whether the Wine programs that the test starts from now on run
+    // without OpenGL, and with the relay trace.
+    bool openGlTakenAway = false;
+    bool traced = false;
+    bool relayIncluded = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -419,6 +470,52 @@ std::vector<unsigned long> relayedCalls(const std::string& trace, const std::str
     return arguments;
 }
 
+// The frames that GDI put into `window` according to a relay trace of
+// user32.GetDC, user32.ReleaseDC and gdi32.SetDIBitsToDevice: calls of
+// SetDIBitsToDevice of width x height pixels on a device context that
+// GetDC gave for the window, which set every row.  Lines of a thread:
+//   0024:Call user32.GetDC(0002006e) ret=...
+//   0024:Ret  user32.GetDC() retval=44010050 ret=...
+//   0024:Call gdi32.SetDIBitsToDevice(44010050,00000000,00000000,00000098,00000070,...) ret=...
+//   0024:Ret  gdi32.SetDIBitsToDevice() retval=00000070 ret=...
+long framesPutInto(const std::string& trace, unsigned long window, int width, int height)
+{
+    std::map<std::string, unsigned long> askedFor;  // thread -> the window of its GetDC call
+    std::map<std::string, bool> drawing;            // thread -> a whole frame into the window awaits its result
+    std::set<unsigned long> windowContexts;
+    long frames = 0;
+    std::istringstream lines(trace);
+    std::string line;
+    auto after = [&](const std::string& text) {
+        const size_t at = line.find(text);
+        return at == std::string::npos ? nullptr : line.c_str() + at + text.size();
+    };
+    while (std::getline(lines, line)) {
+        const std::string thread = line.substr(0, line.find(':'));
+        if (const char* argument = after(":Call user32.GetDC(")) {
+            askedFor[thread] = std::strtoul(argument, nullptr, 16);
+        } else if (const char* result = after(":Ret  user32.GetDC() retval=")) {
+            if (askedFor[thread] == window)
+                windowContexts.insert(std::strtoul(result, nullptr, 16));
+        } else if (const char* arguments = after(":Call user32.ReleaseDC(")) {
+            windowContexts.erase(std::strtoul(std::strchr(arguments, ',') + 1, nullptr, 16));
+        } else if (const char* arguments = after(":Call gdi32.SetDIBitsToDevice(")) {
+            std::vector<unsigned long> values;
+            for (const char* at = arguments; at && values.size() < 5; at = std::strchr(at, ',')) {
+                at += *at == ',';
+                values.push_back(std::strtoul(at, nullptr, 16));
+            }
+            drawing[thread] = values.size() == 5 && windowContexts.count(values[0]) &&
+                              values[3] == static_cast<unsigned long>(width) &&
+                              values[4] == static_cast<unsigned long>(height);
+        } else if (const char* result = after(":Ret  gdi32.SetDIBitsToDevice() retval=")) {
+            frames += drawing[thread] && std::strtoul(result, nullptr, 16) == static_cast<unsigned long>(height);
+            drawing[thread] = false;
+        }
+    }
+    return frames;
+}
+
 // GLFW's Win32 full-screen window asks for ES_DISPLAY_REQUIRED while it
 // holds its monitor; a screensaver must let the display sleep.  Wine's
 // relay trace shows every call of SetThreadExecutionState (and of
@@ -426,19 +523,14 @@ std::vector<unsigned long> relayedCalls(const std::string& trace, const std::str
 // call with ES_CONTINUOUS are those in force.
 TEST_F(WineProgramTest, LeavesNoDisplayOrSystemRequiredInForce)
 {
-    const std::string traced = "RelayInclude";
-    ASSERT_TRUE(runCommand("wine reg add 'HKCU\\Software\\Wine\\Debug' /v " + traced +
-                           " /t REG_SZ /d 'kernel32.SetThreadExecutionState;kernelbase.SetThreadExecutionState;"
-                           "user32.CreateWindowExW' /f >/dev/null 2>&1"));
-    started.push_back(startChild("env", {"WINEDEBUG=+relay", "wine", saverPath(), "/s"}));
-    ChildProcess& saver = started.back();
-    ASSERT_GT(saver.pid, 0);
+    ASSERT_NO_FATAL_FAILURE(includeInRelayTrace(
+        "kernel32.SetThreadExecutionState;kernelbase.SetThreadExecutionState;user32.CreateWindowExW"));
+    traced = true;
+    ChildProcess& saver = startSaver({"/s"});
     const bool shown = waitForWindow("QuendralScreensaver", saver) != 0;
     std::this_thread::sleep_for(1500ms);  // a few frames
     const std::string trace = childErrorOutput(saver);
     stopChild(saver);
-    runCommand("wineserver -w >/dev/null 2>&1");
-    runCommand("wine reg delete 'HKCU\\Software\\Wine\\Debug' /v " + traced + " /f >/dev/null 2>&1");
     ASSERT_TRUE(shown);
 
     ASSERT_FALSE(relayedCalls(trace, "CreateWindowExW").empty()) << "no relay trace:\n" << trace.substr(0, 4000);
@@ -461,7 +553,8 @@ TEST_F(WineProgramTest, LeavesNoDisplayOrSystemRequiredInForce)
 // a topmost one, is up: each of its two boxes (the compile log, then the
 // message) is the top window, with the keyboard focus, so that Enter,
 // pressed by someone who can read it, dismisses it.  Then the saver ends
-// with 0.
+// with 0.  Wine's OpenGL is llvmpipe, on which the saver draws on the
+// processor unless it is told to use OpenGL.
 TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
 {
     ASSERT_TRUE(fileExists(brokenShaderSaverPath())) << brokenShaderSaverPath();
@@ -488,7 +581,7 @@ TEST_F(WineProgramTest, FailureBoxesComeUpAboveTheFullScreenWindow)
         // Windows keeps topmost windows, such as the full-screen one, above
         // all others, whatever the X server's stacking says: the box must be
         // the top visible window in Windows' own order.
-        const std::string order = commandOutput("wine '" + windowOrderPath() + "' 2>/dev/null");
+        const std::string order = windowsOnTheScreen();
         EXPECT_EQ(order.compare(0, 5, "Debug"), 0) << "the " << box << " box is not the top window:\n" << order;
         runCommand("xdotool key Return");
         shown = found;
@@ -572,13 +665,13 @@ TEST_F(WineProgramTest, RunningRunInstanceDoesNotStopAPreview)
 // The preview in the host dialog
 // ---------------------------------------------------------------------------
 
-// OpenGL draws the frames here, because it is asked to: the test reads them
-// from Wine's off-screen GL surface.  Of the CPU renderer's GDI drawing into
-// a window whose parent is another process's, Wine shows nothing at all.
+// With OpenGL, whose frames in a window of another process's window Wine
+// keeps where the test can read them (on llvmpipe the saver would draw on
+// the processor: WineWithoutOpenGl tests that preview).
 TEST_F(WineProgramTest, PreviewDrawsIntoTheAreaFollowsItsSizeAndEndsWhenDisabled)
 {
-    ChildProcess& host = startHost({"saver-args=--renderer gl", "drawn=30000", "area", "pause", "resize=200x150", "wait=1500", "area", "pause",
-                                    "disable", "exit=15000"});
+    ChildProcess& host = startHost({"switch=--renderer", "switch=gl", "drawn=30000", "area", "pause",
+                                    "resize=200x150", "wait=1500", "area", "pause", "disable", "exit=15000"});
     std::string owner;
     const Rect area = hostRect(host, "area");
     const Rect drawn = hostRect(host, "drawn", &owner);
@@ -626,6 +719,12 @@ protected:
         ASSERT_NE(window, 0u);
         std::this_thread::sleep_for(1000ms);  // painted
         ASSERT_TRUE(screen.windowRect(window, &client.x, &client.y, &client.width, &client.height));
+    }
+
+    // The About window's client area as the screen shows it.
+    ScreenPicture clientPicture() const
+    {
+        return screen.grab(client.x, client.y, client.width, client.height);
     }
 
     const unsigned char* pixel(const ScreenPicture& shot, int clientX, int clientY) const
@@ -796,6 +895,90 @@ TEST_F(WineAboutTest, VisitWebsiteOpensTheSiteAndLeavesTheWindowOpen)
 
     runCommand("xdotool key alt+F4");
     EXPECT_EQ(childExitCode(waitForChild(*about, 10s)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Without OpenGL: the CPU renderer draws, through GDI
+// ---------------------------------------------------------------------------
+
+class WineWithoutOpenGl : public WineProgramTest {
+protected:
+    void SetUp() override
+    {
+        WineProgramTest::SetUp();
+        openGlTakenAway = true;
+    }
+};
+
+TEST_F(WineWithoutOpenGl, FullScreenDrawsThePlasmaWithoutAMessageBox)
+{
+    ChildProcess& saver = startSaver({"/s"});
+    ASSERT_NE(waitForWindow("QuendralScreensaver", saver), 0u);
+    std::this_thread::sleep_for(1500ms);  // a few frames
+
+    EXPECT_TRUE(screenShowsPlasma());
+    EXPECT_EQ(waitForChild(saver, 0ms), -1) << "still running";
+    // The full-screen window is the only one: no box of a failed OpenGL
+    // attempt, none of a failure.
+    EXPECT_EQ(windowsOnTheScreen(), "QuendralScreensaver (topmost)\n");
+
+    runCommand("xdotool mousemove 960 540 keydown a");
+    const int status = waitForChild(saver, 10s);
+    runCommand("xdotool keyup a");
+    EXPECT_EQ(childExitCode(status), 0) << "a key ends it";
+}
+
+// What GDI draws into a child window of another process's window does not
+// reach the screen under Wine (only OpenGL's surfaces of such windows are
+// kept, off the screen): the frames are seen in Wine's trace of the calls
+// that put them into the screensaver's window inside the preview area, at
+// the area's size and at its new size once the host resizes it.
+TEST_F(WineWithoutOpenGl, PreviewDrawsIntoItsWindowInsideTheHostAndFollowsItsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(includeInRelayTrace("user32.GetDC;user32.ReleaseDC;gdi32.SetDIBitsToDevice"));
+    traced = true;
+    ChildProcess& host =
+        startHost({"drawn=30000", "area", "wait=3000", "resize=200x150", "wait=3000", "area", "exit=2000"});
+    std::string owner;
+    unsigned long handle = 0;
+    const Rect area = hostRect(host, "area");
+    const Rect drawn = hostRect(host, "drawn", &owner, &handle);
+    EXPECT_EQ(owner, "saver") << "the screensaver draws in a window of its own";
+    EXPECT_TRUE(drawn.x == area.x && drawn.y == area.y && drawn.width == area.width && drawn.height == area.height)
+        << "it covers the whole area: " << drawn.x << "," << drawn.y << " " << drawn.width << " x " << drawn.height;
+    const Rect resized = hostRect(host, "drawn");
+    EXPECT_EQ(resized.width, 200) << "the drawing window follows the area";
+    EXPECT_EQ(resized.height, 150);
+    EXPECT_EQ(hostReport(host, "saver"), "running");
+    expectHostWindowsUntouched(host, false);
+
+    // The screensaver's trace goes to the host's standard error, which it
+    // inherits.  Three seconds at its pace are far more than ten frames.
+    const std::string trace = childErrorOutput(host);
+    EXPECT_GE(framesPutInto(trace, handle, 152, 112), 10) << "whole frames put into the window " << std::hex << handle;
+    EXPECT_GE(framesPutInto(trace, handle, 200, 150), 10) << "whole frames of the new size";
+}
+
+class WineAboutWithoutOpenGl : public WineAboutTest {};
+
+// The About window draws without OpenGL: it is the same, pixel for pixel,
+// with opengl32.dll and without.
+TEST_F(WineAboutWithoutOpenGl, IsTheSameWithAndWithoutOpenGl)
+{
+    ScreenPicture pictures[2];
+    for (bool takenAway : {false, true}) {
+        openGlTakenAway = takenAway;
+        ASSERT_NO_FATAL_FAILURE(openAbout());
+        pictures[takenAway] = clientPicture();
+        ASSERT_FALSE(pictures[takenAway].empty());
+        EXPECT_EQ(windowsOnTheScreen(), "About\n");
+        ASSERT_TRUE(screen.requestClose(screen.findTopLevel("About")));
+        EXPECT_EQ(childExitCode(waitForChild(*about, 10s)), 0);
+        runCommand("wineserver -w >/dev/null 2>&1");
+    }
+    ASSERT_EQ(pictures[1].width, pictures[0].width);
+    ASSERT_EQ(pictures[1].height, pictures[0].height);
+    EXPECT_TRUE(pictures[1].rgb == pictures[0].rgb) << "the About window differs without OpenGL";
 }
 
 }  // namespace
