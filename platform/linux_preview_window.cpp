@@ -1,6 +1,6 @@
 // X11 preview attachment: the drawing window inside a window that a
 // screensaver host gives us (XScreenSaver's saver window or its settings
-// dialog's preview, xsecurelock's, MATE's or Cinnamon's saver window, or
+// dialog's preview, xsecurelock's, MATE's or Xfce's saver window, or
 // the root window).
 //
 // The host's window may have a visual without OpenGL (xsecurelock and

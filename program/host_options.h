@@ -1,5 +1,5 @@
 // The command line of the X11 screensaver hosts: XScreenSaver and its
-// settings dialog, xsecurelock, the MATE, Cinnamon and Xfce savers.
+// settings dialog, xsecurelock, the MATE and Xfce savers.
 //
 // They start a screensaver program with XScreenSaver's options (-root,
 // -window-id ID, -delay MICROSECONDS, ...) or with none and the window in

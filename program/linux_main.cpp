@@ -1,5 +1,5 @@
 // Linux entry point.  Started by an X11 screensaver host (XScreenSaver,
-// xsecurelock, the MATE, Cinnamon and Xfce savers) with the host's options,
+// xsecurelock, the MATE and Xfce savers) with the host's options,
 // it draws into the host's window; otherwise it joins the arguments into one
 // command-line text, as the Windows runtime hands it to WinMain, and runs
 // the screensaver as on Windows.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows cross build (preset "windows") and runs its tests under
-# Wine, then the program tests of the real .scr under Wine (a native test of
-# the preset "linux", label "wine").
+# Wine, then the program tests of the real .scr and of the setup program
+# (made by tools/package_windows.sh) under Wine (native tests of the preset
+# "linux", label "wine").
 # Usage: tools/run_wine_tests.sh [extra ctest arguments, e.g. -R glfw]; with
 # arguments only the selected tests of the cross build run.
 #
@@ -73,8 +74,9 @@ ctest --output-on-failure --no-tests=error --timeout 600 "$@"
 
 # The .scr and the host dialog, started with wine by native tests that look
 # at the X screen: this display, and a desk of several monitors on an Xorg
-# of their own.
+# of their own; the setup program, made from the .scr, on this display.
 cd "$root"
-quendral_build linux wine_program_tests wine_multi_monitor_tests
+quendral_quietly bash tools/package_windows.sh
+quendral_build linux wine_program_tests wine_multi_monitor_tests wine_installer_tests
 QUENDRAL_WINDOWS_BUILD="$build" \
   ctest --test-dir "$root/build/linux" --output-on-failure --no-tests=error --timeout 900 -L wine

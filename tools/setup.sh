@@ -12,10 +12,19 @@ packages=(
   libpng-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxfixes-dev libxdamage-dev openbox
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 dpkg-dev zip unzip
+  wine wine64 wine32:i386 nsis dpkg-dev zip unzip lintian
   xscreensaver xscreensaver-gl libxml2-utils desktop-file-utils man-db
+  mate-screensaver dbus-daemon libglib2.0-bin dconf-gsettings-backend
   xserver-xorg-core xserver-xorg-video-dummy
 )
+
+# The Windows setup program is a 32-bit one (NSIS): Wine runs it with wine32,
+# from Debian's i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture (for wine32)" >&2
+  dpkg --add-architecture i386
+  apt-get update -qq >/dev/null
+fi
 
 missing=()
 for p in "${packages[@]}"; do

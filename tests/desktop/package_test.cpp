@@ -46,9 +46,11 @@ std::string fileText(const std::string& path)
 const char kProgram[] = "libexec/xscreensaver/quendral-screensaver";
 const char kSettings[] = "share/xscreensaver/config/quendral-screensaver.xml";
 const char kEntry[] = "share/applications/screensavers/quendral-screensaver.desktop";
-const char kManual[] = "share/man/man6/quendral-screensaver.6";
+const char kManual[] = "share/man/man6/quendral-screensaver.6.gz";
 const char kPicture[] = "share/doc/quendral-screensaver/plasma.png";
 const char kReadme[] = "share/doc/quendral-screensaver/README.md";
+const char kCopyright[] = "share/doc/quendral-screensaver/copyright";
+const char kChangelog[] = "share/doc/quendral-screensaver/changelog.gz";
 
 class Package : public ::testing::Test {
 protected:
@@ -65,6 +67,23 @@ protected:
         ASSERT_EQ(code, 0) << log;
     }
 
+    // The Debian package, made by cpack once for the tests that look at it;
+    // "" when cpack fails (and a failure then).
+    static const std::string& debianPackage()
+    {
+        if (package.empty() && !packageTried) {
+            packageTried = true;
+            int code = -1;
+            const std::string log = commandOutput("cd '" + folder + "' && cpack -G DEB --config '" QUENDRAL_BUILD_DIR
+                                                  "/CPackConfig.cmake' -B '" + folder + "/deb' 2>&1",
+                                                  &code);
+            EXPECT_EQ(code, 0) << log;
+            package = commandOutput("ls '" + folder + "'/deb/*.deb | head -n 1 | tr -d '\\n'");
+            EXPECT_FALSE(package.empty()) << log;
+        }
+        return package;
+    }
+
     static void TearDownTestSuite()
     {
         if (!folder.empty())
@@ -73,14 +92,18 @@ protected:
 
     static std::string folder;
     static std::string prefix;
+    static std::string package;
+    static bool packageTried;
 };
 
 std::string Package::folder;
 std::string Package::prefix;
+std::string Package::package;
+bool Package::packageTried = false;
 
 TEST_F(Package, InstallPutsEveryFileWhereTheHostsLook)
 {
-    for (const char* file : {kProgram, kSettings, kEntry, kManual, kPicture, kReadme}) {
+    for (const char* file : {kProgram, kSettings, kEntry, kManual, kPicture, kReadme, kCopyright, kChangelog}) {
         struct stat info {};
         EXPECT_EQ(::stat((prefix + "/" + file).c_str(), &info), 0) << file;
         EXPECT_GT(info.st_size, 0) << file;
@@ -116,6 +139,53 @@ TEST_F(Package, DesktopEntryValidatesAndStartsTheInstalledProgram)
     EXPECT_NE(text.find("\nCategories=Screensaver;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nName=Quendral Plasma\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nExec=" + prefix + "/" + kProgram + " --root\n"), std::string::npos) << text;
+    // mate-screensaver lists it, and Xfce's saver where a distribution ships
+    // one; Cinnamon's runs no saver from an entry.
+    EXPECT_NE(text.find("\nOnlyShowIn=MATE;XFCE;\n"), std::string::npos) << text;
+}
+
+// What the package says about the hosts is what the hosts do: Cinnamon's
+// saver runs no screensaver from a desktop entry (the README says so).
+TEST_F(Package, NoTextClaimsCinnamon)
+{
+    EXPECT_EQ(fileText(prefix + "/" + kEntry).find("Cinnamon"), std::string::npos);
+    const std::string page = commandOutput("zcat '" + prefix + "/" + kManual + "'");
+    EXPECT_EQ(page.find("Cinnamon"), std::string::npos);
+    ASSERT_FALSE(debianPackage().empty());
+    EXPECT_EQ(commandOutput("dpkg-deb -f '" + debianPackage() + "' Description").find("Cinnamon"), std::string::npos);
+}
+
+// The manual page and the changelog as Debian's policy wants them: gzip -9
+// without a name or a time, so that every build gives the same bytes.
+TEST_F(Package, ManualPageAndChangelogAreCompressedReproducibly)
+{
+    for (const char* file : {kManual, kChangelog}) {
+        const std::string header = fileText(prefix + "/" + file).substr(0, 10);
+        ASSERT_EQ(header.size(), 10u) << file;
+        EXPECT_EQ(header.substr(0, 2), "\x1f\x8b") << file;
+        EXPECT_EQ(header.substr(4, 4), std::string(4, '\0')) << file << ": a time in the gzip header";
+        EXPECT_EQ(static_cast<unsigned char>(header[3]) & 0x08, 0) << file << ": a name in the gzip header";
+        EXPECT_EQ(static_cast<unsigned char>(header[8]), 2) << file << ": not gzip -9";
+    }
+    const std::string changelog = commandOutput("zcat '" + prefix + "/" + kChangelog + "'");
+    EXPECT_EQ(changelog.rfind("quendral-screensaver (" QUENDRAL_VERSION ") ", 0), 0u) << changelog;
+}
+
+// Debian's package checker: no error and no warning.
+TEST_F(Package, LintianFindsNoErrorOrWarning)
+{
+    ASSERT_FALSE(commandOutput("command -v lintian").empty()) << "lintian is missing: run tools/setup.sh";
+    ASSERT_FALSE(debianPackage().empty());
+    int code = -1;
+    const std::string report =
+        commandOutput("lintian --fail-on error,warning '" +
+                          debianPackage() + "' 2>&1",
+                      &code);
+    EXPECT_EQ(code, 0) << report;
+    EXPECT_EQ(report.find("\nE: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("\nW: "), std::string::npos) << report;
+    EXPECT_NE(report.rfind("E: ", 0), 0u) << report;
+    EXPECT_NE(report.rfind("W: ", 0), 0u) << report;
 }
 
 TEST_F(Package, ManualPageNamesEveryOption)
@@ -133,16 +203,11 @@ TEST_F(Package, ManualPageNamesEveryOption)
 
 TEST_F(Package, DebianPackageHoldsTheFilesWithComputedDependencies)
 {
-    int code = -1;
-    const std::string log = commandOutput("cd '" + folder + "' && cpack -G DEB --config '" QUENDRAL_BUILD_DIR
-                                          "/CPackConfig.cmake' -B '" + folder + "/deb' 2>&1",
-                                          &code);
-    ASSERT_EQ(code, 0) << log;
-    const std::string package = commandOutput("ls '" + folder + "'/deb/*.deb | head -n 1 | tr -d '\\n'");
-    ASSERT_FALSE(package.empty()) << log;
+    const std::string package = debianPackage();
+    ASSERT_FALSE(package.empty());
 
     const std::string files = commandOutput("dpkg-deb -c '" + package + "'");
-    for (const char* file : {kProgram, kSettings, kEntry, kManual, kPicture})
+    for (const char* file : {kProgram, kSettings, kEntry, kManual, kPicture, kCopyright, kChangelog})
         EXPECT_NE(files.find(std::string("./usr/") + file + "\n"), std::string::npos) << file << "\n" << files;
 
     auto field = [&](const std::string& name) {
