@@ -233,18 +233,9 @@ TEST_F(MateScreensaverTest, RunsTheInstalledProgramInItsWindowUntilDeactivated)
     EXPECT_TRUE(screen.mappedTopLevelsOfClient(drawing).empty()) << "the program maps a top-level window";
 
     // mate-screensaver's window covers the screen, and so does the plasma.
-    long wrong = -1;
-    long compared = 0;
-    float t = 0;
-    ScreenPicture shot;
-    for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
-        std::this_thread::sleep_for(300ms);
-        shot = screen.grabAll();
-        t = fitFrameTime(shot);
-        wrong = countWrongPixels(shot, t, 3.0f / 255.0f, &compared);
-    }
-    EXPECT_EQ(wrong, 0) << wrong << " of " << compared << " pixels differ from the plasma at t = " << t;
-    EXPECT_GT(compared, static_cast<long>(shot.width) * shot.height / 3);
+    const ScreenPlasmaFit fit = waitForScreenPlasma(screen);
+    EXPECT_EQ(fit.wrong, 0) << fit.wrong << " of " << fit.compared << " pixels differ from the plasma at t = " << fit.t;
+    EXPECT_GT(fit.compared, fit.pixels / 3);
     EXPECT_TRUE(processRuns(pid));
 
     ASSERT_TRUE(command("deactivate"));

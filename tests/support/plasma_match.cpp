@@ -3,8 +3,10 @@
 #include "tools/plasma_reference.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,4 +95,17 @@ long countWrongPixels(const ScreenPicture& picture, float t, float tolerance, lo
         }
     }
     return wrong;
+}
+
+ScreenPlasmaFit waitForScreenPlasma(const X11Screen& screen)
+{
+    ScreenPlasmaFit fit;
+    for (int attempt = 0; attempt < 20 && fit.wrong != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const ScreenPicture shot = screen.grabAll();
+        fit.t = fitFrameTime(shot);
+        fit.wrong = countWrongPixels(shot, fit.t, 3.0f / 255.0f, &fit.compared);
+        fit.pixels = static_cast<long>(shot.width) * shot.height;
+    }
+    return fit;
 }

@@ -17,3 +17,16 @@ float fitFrameTime(const ScreenPicture& picture, float from = 0, float to = 60.0
 // time t by more than `tolerance` (0..1) in a channel; `compared` gets the
 // number of pixels looked at.
 long countWrongPixels(const ScreenPicture& picture, float t, float tolerance, long* compared);
+
+// How well the whole screen showed the plasma at its best capture.
+struct ScreenPlasmaFit {
+    long wrong = -1;    // pixels away from seams beyond 3/255 of the reference
+    long compared = 0;  // pixels looked at
+    float t = 0;        // the capture's fitted frame time
+    long pixels = 0;    // the screen's pixel count
+};
+
+// Captures the whole screen up to 20 times, 300 ms apart, until a capture
+// shows the plasma within 3/255 away from seams (a host may take a moment
+// to show the program's window).  Gives the last capture's fit.
+ScreenPlasmaFit waitForScreenPlasma(const X11Screen& screen);
