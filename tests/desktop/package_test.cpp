@@ -2,6 +2,7 @@
 // files for XScreenSaver and the desktops' savers in it, and the Debian
 // package that `cpack -G DEB` makes of it.
 #include "program/host_options.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,6 @@
 #include <string>
 
 namespace {
-
-// Runs a shell command; its standard output, and its exit code in `code`.
-std::string commandOutput(const std::string& command, int* code = nullptr)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    const int status = ::pclose(pipe);
-    if (code)
-        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 
 std::string fileText(const std::string& path)
 {

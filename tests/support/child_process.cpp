@@ -150,15 +150,19 @@ bool runCommand(const std::string& command)
     return std::system(command.c_str()) == 0;
 }
 
-std::string commandOutput(const std::string& command)
+std::string commandOutput(const std::string& command, int* code)
 {
     std::string output;
+    if (code)
+        *code = -1;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t count = 0;
         while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
             output.append(buffer, count);
-        ::pclose(pipe);
+        const int status = ::pclose(pipe);
+        if (code)
+            *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return output;
 }

@@ -57,5 +57,6 @@ int childExitCode(int status);
 bool runCommand(const std::string& command);
 
 // Runs a shell command to its end and gives what it wrote to standard
-// output.
-std::string commandOutput(const std::string& command);
+// output; `code`, when given, gets its exit code (-1 when it did not exit
+// normally or could not start).
+std::string commandOutput(const std::string& command, int* code = nullptr);
