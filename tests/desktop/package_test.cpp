@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The installed files, relative to the prefix.
 const char kProgram[] = "libexec/xscreensaver/quendral-screensaver";
 const char kSettings[] = "share/xscreensaver/config/quendral-screensaver.xml";

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,39 @@ extern char** environ;
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The test's environment with the child's changes made.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                       [&](const std::string& variable) {
+                                           return variable.compare(0, name.size() + 1, name + "=") == 0;
+                                       }),
+                        variables.end());
+        if (change.size() > name.size())
+            variables.push_back(change);
+    }
+    return variables;
+}
+
+}  // namespace
+
 ChildProcess startChild(const std::string& program, const std::vector<std::string>& args, bool pipes)
 {
+    ChildSetup setup;
+    setup.pipes = pipes;
+    return startChild(program, args, setup);
+}
+
+ChildProcess startChild(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup)
+{
+    const bool pipes = setup.pipes;
     static int counter = 0;
     ChildProcess process;
     process.stderrPath = "/tmp/quendral_child_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".err";
@@ -41,12 +73,20 @@ ChildProcess startChild(const std::string& program, const std::vector<std::strin
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, 2, process.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A descriptor duplicated onto itself loses its close-on-exec flag.
+    for (int fd : setup.inheritedFds)
+        posix_spawn_file_actions_adddup2(&actions, fd, fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawnp(&process.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    std::vector<std::string> variables = childEnvironment(setup.environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&process.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         process.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
 
@@ -93,10 +133,23 @@ void stopChild(ChildProcess& process)
 
 std::string childErrorOutput(const ChildProcess& process)
 {
-    std::ifstream in(process.stderrPath);
+    return fileText(process.stderrPath);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string result = "'";
+    for (char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
 }
 
 bool readChildLine(ChildProcess& process, std::string* line, std::chrono::milliseconds limit)

@@ -20,11 +20,25 @@ struct ChildProcess {
     mutable int endStatus = -1;
 };
 
+// What a child gets besides the test's own environment.
+struct ChildSetup {
+    // A pipe to its standard input and one from its standard output
+    // (otherwise standard output goes to /dev/null).
+    bool pipes = false;
+    // Changes to the environment, in order: "NAME=VALUE" sets a variable,
+    // a plain "NAME" removes it.
+    std::vector<std::string> environment;
+    // Descriptors of the test that the child keeps, under the same numbers
+    // (a socket for WAYLAND_SOCKET, say).
+    std::vector<int> inheritedFds;
+};
+
 // Starts `program` (found through PATH when it has no slash) with `args`.
 // Standard output goes to /dev/null unless `pipes` asks for a pipe to its
 // standard input and one from its standard output.  A start that fails
 // gives pid -1.
 ChildProcess startChild(const std::string& program, const std::vector<std::string>& args, bool pipes = false);
+ChildProcess startChild(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup);
 
 // Waits up to `limit` for the process to end; returns its exit status as
 // waitpid gives it, or -1 when it is still running (or was never started).
@@ -52,6 +66,12 @@ bool exitedWithZero(int status);
 // The exit code in a status from waitForChild, or -1 when the process did
 // not exit normally or still runs.
 int childExitCode(int status);
+
+// Everything in the file; empty when it cannot be read.
+std::string fileText(const std::string& path);
+
+// The text as one word of a shell command, in single quotes.
+std::string shellQuoted(const std::string& text);
 
 // Runs a shell command to its end; true when it exits with 0.
 bool runCommand(const std::string& command);

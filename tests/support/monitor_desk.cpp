@@ -17,14 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The monitor as tools/dummy_xorg.sh takes it: WIDTHxHEIGHT@RATE+X+Y[*].
 std::string layoutWord(const DeskMonitor& monitor)
 {
@@ -103,9 +95,15 @@ ScreenPicture cropPicture(const ScreenPicture& picture, int x, int y, int width,
 ::testing::AssertionResult everyMonitorShowsPlasma(const X11Screen& screen, const std::vector<DeskMonitor>& monitors,
                                                    float frameTimeSpread)
 {
+    return everyMonitorShowsPlasma([&] { return screen.grabAll(); }, monitors, frameTimeSpread);
+}
+
+::testing::AssertionResult everyMonitorShowsPlasma(const std::function<ScreenPicture()>& capture,
+                                                   const std::vector<DeskMonitor>& monitors, float frameTimeSpread)
+{
     ::testing::AssertionResult result = ::testing::AssertionFailure() << "no capture of the screen";
     for (int attempt = 0; attempt < 3 && !result; ++attempt) {
-        const ScreenPicture shot = screen.grabAll();
+        const ScreenPicture shot = capture();
         std::ostringstream faults;
         // The primary's frame time is searched over the first minute, the
         // others' around it: a frame drawn at another time does not fit.

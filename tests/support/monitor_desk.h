@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,10 @@ ScreenPicture cropPicture(const ScreenPicture& picture, int x, int y, int width,
 // the plasma drawn for that monitor's size at a frame time within
 // `frameTimeSpread` seconds of the primary's (the first monitor's when none
 // is the primary).  A capture may catch a frame half presented: one of
-// three must fit.
+// three must fit.  `capture` takes a picture of the whole screen (or of a
+// Wayland compositor's whole layout).
+::testing::AssertionResult everyMonitorShowsPlasma(const std::function<ScreenPicture()>& capture,
+                                                   const std::vector<DeskMonitor>& monitors, float frameTimeSpread);
 ::testing::AssertionResult everyMonitorShowsPlasma(const X11Screen& screen, const std::vector<DeskMonitor>& monitors,
                                                    float frameTimeSpread);
 

@@ -50,14 +50,6 @@ std::string saverPath()
     return std::string(directory ? directory : QUENDRAL_DEFAULT_WINDOWS_BUILD) + "/program/QuendralScreensaver.scr";
 }
 
-std::string shellQuoted(const std::string& text)
-{
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
 bool fileExists(const std::string& path)
 {
     struct stat info {};
