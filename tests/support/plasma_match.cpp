@@ -99,10 +99,19 @@ long countWrongPixels(const ScreenPicture& picture, float t, float tolerance, lo
 
 ScreenPlasmaFit waitForScreenPlasma(const X11Screen& screen)
 {
+    return waitForScreenPlasma([&] { return screen.grabAll(); });
+}
+
+ScreenPlasmaFit waitForScreenPlasma(const std::function<ScreenPicture()>& capture)
+{
     ScreenPlasmaFit fit;
     for (int attempt = 0; attempt < 20 && fit.wrong != 0; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const ScreenPicture shot = screen.grabAll();
+        const ScreenPicture shot = capture();
+        if (shot.empty()) {
+            fit = ScreenPlasmaFit {};
+            continue;
+        }
         fit.t = fitFrameTime(shot);
         fit.wrong = countWrongPixels(shot, fit.t, 3.0f / 255.0f, &fit.compared);
         fit.pixels = static_cast<long>(shot.width) * shot.height;

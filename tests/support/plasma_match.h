@@ -5,6 +5,8 @@
 
 #include "support/x11_screen.h"
 
+#include <functional>
+
 // The frame time of a picture is not known: it is the time whose reference
 // fits a sample of pixels best, searched coarsely from `from` to `to`
 // seconds (by default the first minute) and then finely around the best
@@ -28,5 +30,7 @@ struct ScreenPlasmaFit {
 
 // Captures the whole screen up to 20 times, 300 ms apart, until a capture
 // shows the plasma within 3/255 away from seams (a host may take a moment
-// to show the program's window).  Gives the last capture's fit.
+// to show the program's window).  Gives the last capture's fit.  `capture`
+// takes the picture (of one Wayland output, say) where no X screen shows it.
 ScreenPlasmaFit waitForScreenPlasma(const X11Screen& screen);
+ScreenPlasmaFit waitForScreenPlasma(const std::function<ScreenPicture()>& capture);

@@ -119,10 +119,14 @@ SwaySession::SwaySession(int outputs)
         else if (line.rfind("SWAYSOCK=", 0) == 0)
             ipc = line.substr(line.find('=') + 1);
     }
-    if (!display.empty() && !ipc.empty()) {
-        socketPath_ = display;
-        ipcPath_ = ipc;
-    }
+    if (display.empty() || ipc.empty())
+        return;
+    socketPath_ = display;
+    ipcPath_ = ipc;
+    // Nothing shows on the outputs yet.
+    const ScreenPicture empty = screenshot("HEADLESS-1");
+    if (!empty.empty())
+        std::copy(empty.at(0, 0), empty.at(0, 0) + 3, emptyColour_);
 }
 
 SwaySession::~SwaySession()
@@ -211,6 +215,16 @@ ScreenPicture SwaySession::screenshot(const std::string& output) const
                                                " -t ppm - 2>/dev/null",
                                            &code);
     return code == 0 ? decodePpm(data) : ScreenPicture {};
+}
+
+double SwaySession::uncoveredShare(const ScreenPicture& picture) const
+{
+    if (picture.empty())
+        return 1;
+    long uncovered = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        uncovered += std::equal(emptyColour_, emptyColour_ + 3, &picture.rgb[i]);
+    return static_cast<double>(uncovered) / (static_cast<double>(picture.width) * picture.height);
 }
 
 bool SwaySession::type(const std::string& text) const

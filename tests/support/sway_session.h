@@ -69,6 +69,11 @@ public:
     // when grim fails.
     ScreenPicture screenshot(const std::string& output = "") const;
 
+    // The share of the picture's pixels that show the colour sway fills an
+    // output with where no surface is (as it showed at the start): 1 for an
+    // uncovered output, and for an empty picture.
+    double uncoveredShare(const ScreenPicture& picture) const;
+
     // Types the text through a virtual keyboard that lives as long as the
     // wtype command (pressed and released keys).  True when wtype succeeds.
     bool type(const std::string& text) const;
@@ -87,6 +92,7 @@ private:
     std::string folder_;
     std::string socketPath_;
     std::string ipcPath_;
+    unsigned char emptyColour_[3] = {};
     ChildProcess server_;
 };
 
