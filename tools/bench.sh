@@ -9,8 +9,9 @@
 # servers of 640 x 360 and 1920 x 1080, which have no vertical retrace to
 # wait for, as it paces itself: the frames per second it presents and the
 # CPU time it takes, with the renderer it chooses (the CPU renderer on
-# llvmpipe) and with --renderer gl; and last full screen on one monitor and
-# on two (tools/bench_monitors.sh).
+# llvmpipe) and with --renderer gl; then full screen on one monitor and
+# on two (tools/bench_monitors.sh); and last on Wayland, on one output and
+# on two of a headless sway, with each renderer (tools/bench_wayland.sh).
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -37,3 +38,4 @@ for size in 640x360 1920x1080; do
   done
 done
 bash tools/bench_monitors.sh "$seconds"
+bash tools/bench_wayland.sh "$seconds"

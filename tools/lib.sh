@@ -10,6 +10,8 @@
 #   quendral_on_exit COMMAND [ARG...]    runs the command when the script exits
 #   quendral_start_dummy_xorg MONITOR... Xorg with the dummy driver and these
 #                                        monitors (tools/dummy_xorg.sh), as DISPLAY
+#   quendral_start_sway OUTPUT...        headless sway with these outputs
+#                                        (tools/headless_sway.sh), as WAYLAND_DISPLAY
 #
 # Cleanup on exit: use quendral_on_exit, never `trap ... EXIT`.  This file
 # owns the EXIT trap: it runs the registered commands, the last registered
@@ -179,6 +181,42 @@ quendral_start_dummy_xorg() {
   DISPLAY=":$(head -n 1 "$folder/display")"
   export DISPLAY
   bash "$quendral_root/tools/dummy_xorg.sh" layout "$@" >/dev/null
+}
+
+# Starts sway headless (as the user nobody; see tools/headless_sway.sh) with
+# one output per OUTPUT, WIDTHxHEIGHT+X+Y in the layout (e.g.
+# 1280x720+1920+0), named HEADLESS-1, HEADLESS-2, ... in order; exports
+# WAYLAND_DISPLAY (the socket's absolute path) and SWAYSOCK, and stops sway
+# on exit.  A second call starts another sway, which the exports then name.
+quendral_start_sway() {
+  [ $# -gt 0 ] || { echo "usage: quendral_start_sway OUTPUT..." >&2; return 2; }
+  local folder pid _ index=1 output
+  folder=$(mktemp -d)
+  bash "$quendral_root/tools/headless_sway.sh" serve "$folder" $# >"$folder/sockets" &
+  pid=$!
+  quendral_on_exit rm -rf "$folder"
+  quendral_on_exit _quendral_stop_process "$pid"
+  for _ in $(seq 300); do
+    [ "$(wc -l <"$folder/sockets")" -ge 2 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "$(wc -l <"$folder/sockets")" -lt 2 ]; then
+    echo "$quendral_script: could not start sway:" >&2
+    tail -n 20 "$folder/sway.log" >&2 2>/dev/null || true
+    return 1
+  fi
+  WAYLAND_DISPLAY=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$folder/sockets")
+  SWAYSOCK=$(sed -n 's/^SWAYSOCK=//p' "$folder/sockets")
+  export WAYLAND_DISPLAY SWAYSOCK
+  for output in "$@"; do
+    if ! [[ $output =~ ^([0-9]+x[0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+      echo "$quendral_script: not an output: $output (WIDTHxHEIGHT+X+Y)" >&2
+      return 2
+    fi
+    swaymsg output "HEADLESS-$index" mode "${BASH_REMATCH[1]}" pos "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" >/dev/null
+    index=$((index + 1))
+  done
 }
 
 _quendral_stop_process() {
