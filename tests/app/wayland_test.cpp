@@ -183,7 +183,6 @@ TEST_P(EveryOutput, ShowsThePlasmaForItsOwnSize)
     ChildProcess& saver = launchSaver({"--wayland", "--renderer", GetParam()}, withPipes());
     ASSERT_TRUE(waitForCover("HEADLESS-1", saver));
     ASSERT_TRUE(waitForCover("HEADLESS-2", saver));
-    EXPECT_TRUE(showsPlasma("HEADLESS-2"));
     // Both outputs from one screenshot of the whole layout: nearly the same
     // frame time on each.
     EXPECT_TRUE(everyMonitorShowsPlasma([&] { return sway->screenshot(); }, outputs, kDeskFrameTimeSpread));

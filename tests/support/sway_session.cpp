@@ -229,7 +229,7 @@ double SwaySession::uncoveredShare(const ScreenPicture& picture) const
 
 bool SwaySession::type(const std::string& text) const
 {
-    return runCommand("WAYLAND_DISPLAY=" + shellQuoted(socketPath_) + " wtype " + shellQuoted(text) + " 2>/dev/null");
+    return runCommand("WAYLAND_DISPLAY=" + shellQuoted(socketPath_) + " wtype -s 500 " + shellQuoted(text) + " 2>/dev/null");
 }
 
 int SwaySession::connect() const

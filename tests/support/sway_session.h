@@ -74,8 +74,10 @@ public:
     // uncovered output, and for an empty picture.
     double uncoveredShare(const ScreenPicture& picture) const;
 
-    // Types the text through a virtual keyboard that lives as long as the
-    // wtype command (pressed and released keys).  True when wtype succeeds.
+    // Types the text (keys pressed and released) through a virtual keyboard
+    // that lives as long as the wtype command, and that is there half a
+    // second before the first key, as a keyboard plugged in is: a client
+    // has the time to take it.  True when wtype succeeds.
     bool type(const std::string& text) const;
 
     // A new connection to the compositor, as a nesting compositor hands one
