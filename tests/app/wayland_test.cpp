@@ -1,6 +1,7 @@
 // The real program as a Wayland client of a headless sway (started by the
 // tests as an unprivileged user): an overlay surface on every output, each
-// showing the plasma drawn for that output's size, with either renderer; a
+// showing the plasma drawn for that output's size and scale, with either
+// renderer; a
 // key, a button, a signal or the compositor's end ending it with 0; an
 // output added while it runs covered too; swayidle starting it; the
 // background mode of swaylock-plugin (a connection handed over through
@@ -180,6 +181,20 @@ TEST_P(EveryOutput, ShowsThePlasmaForItsOwnSize)
     EXPECT_TRUE(everyMonitorShowsPlasma([&] { return sway->screenshot(); }, outputs, kDeskFrameTimeSpread));
 
     EXPECT_EQ(waitForChild(saver, 0ms), -1) << "ended: " << childErrorOutput(saver);
+    ::kill(saver.pid, SIGTERM);
+    EXPECT_TRUE(endsWithZero(saver));
+}
+
+// An output of scale 2 has half as many logical pixels: the program draws
+// for its 1280 x 720 pixels, not for 640 x 360 that sway would enlarge.
+TEST_P(EveryOutput, ScaledShowsThePlasmaForItsPixels)
+{
+    ASSERT_TRUE(sway->setOutput("HEADLESS-2", 1280, 720, 1280, 0, 2));
+
+    ChildProcess& saver = launchSaver({"--wayland", "--renderer", GetParam()});
+    ASSERT_TRUE(waitForCover("HEADLESS-2", saver));
+    EXPECT_TRUE(showsPlasma("HEADLESS-2"));
+
     ::kill(saver.pid, SIGTERM);
     EXPECT_TRUE(endsWithZero(saver));
 }

@@ -184,10 +184,10 @@ std::vector<SwayOutput> SwaySession::outputs() const
     return outputs;
 }
 
-bool SwaySession::setOutput(const std::string& name, int width, int height, int x, int y) const
+bool SwaySession::setOutput(const std::string& name, int width, int height, int x, int y, int scale) const
 {
     return command("output " + name + " mode " + std::to_string(width) + "x" + std::to_string(height) + " pos " +
-                   std::to_string(x) + " " + std::to_string(y));
+                   std::to_string(x) + " " + std::to_string(y) + " scale " + std::to_string(scale));
 }
 
 std::string SwaySession::createOutput() const

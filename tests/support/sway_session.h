@@ -58,8 +58,8 @@ public:
     // Every output that sway has, in its order; empty when it does not
     // answer.
     std::vector<SwayOutput> outputs() const;
-    // Sets an output's mode and its place in the layout.
-    bool setOutput(const std::string& name, int width, int height, int x, int y) const;
+    // Sets an output's mode, its place in the layout and its scale.
+    bool setOutput(const std::string& name, int width, int height, int x, int y, int scale = 1) const;
     // Adds a headless output (of 1920 x 1080, right of the others) and
     // gives its name; empty when none appeared.
     std::string createOutput() const;
