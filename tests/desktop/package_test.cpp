@@ -181,8 +181,13 @@ TEST_F(Package, ManualPageNamesEveryOption)
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
     for (const char* option : {"-root", "-window", "-window-id", "-delay", "-install", "-noinstall", "-mono", "-fps",
                                "-no-fps", "-pair", "-sync", "-visual", "-geometry", "-display", "-fg", "-bg", "-nice",
-                               "/s", "/p", "/c", "XSCREENSAVER_WINDOW", "EXIT STATUS"})
+                               "/s", "/p", "/c", "--renderer", "--single-pass", "-wayland", "XSCREENSAVER_WINDOW",
+                               "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "EXIT STATUS"})
         EXPECT_NE(page.find(option), std::string::npos) << option;
+    // The Wayland hosts' lines, as a user copies them.
+    for (const char* line : {"swayidle timeout 300 '/usr/libexec/xscreensaver/quendral-screensaver --wayland'",
+                             "swaylock-plugin --command-each '/usr/libexec/xscreensaver/quendral-screensaver'"})
+        EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
 TEST_F(Package, DebianPackageHoldsTheFilesWithComputedDependencies)
