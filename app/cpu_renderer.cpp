@@ -3,10 +3,9 @@
 #include "app/scene_setup.h"
 #include "scene/view_state.h"
 
-CpuRenderer* CpuRenderer::create(GLFWwindow* window)
+CpuRenderer* CpuRenderer::create(OutputWindow* window)
 {
-    std::unique_ptr<platform::PixelPresenter> presenter =
-        platform::PixelPresenter::create(platform::nativeWindowOf(window));
+    std::unique_ptr<platform::PixelPresenter> presenter = window->pixelPresenter();
     if (!presenter)
         return nullptr;
     return new CpuRenderer(std::move(presenter));

@@ -12,9 +12,10 @@
 
 class CpuRenderer : public Renderer {
 public:
-    // A renderer for `window`, or null when its pixels cannot be put there
-    // (a visual other than 24- or 32-bit TrueColor).
-    static CpuRenderer* create(GLFWwindow* window);
+    // A renderer for `window`, a window without a context, or null when its
+    // pixels cannot be put there (an X visual other than 24- or 32-bit
+    // TrueColor).
+    static CpuRenderer* create(OutputWindow* window);
 
     // Paints the frame of the view state's current time.
     void draw(int width, int height) override;

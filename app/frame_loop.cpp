@@ -4,13 +4,13 @@
 #include "app/cpu_renderer.h"
 #include "app/failure.h"
 #include "app/gl_renderer.h"
+#include "app/glfw_outputs.h"
 #include "app/saver_app.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,43 +26,23 @@ void sleepSeconds(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-FrameClock frameClock = glfwGetTime;
-FrameSleep frameSleep = sleepSeconds;
-
-// The refresh rate of the monitor that shows `window`: the one it fills in
-// full-screen mode, else the one under its centre.
-int refreshRateOf(GLFWwindow* window)
+// Seconds on the system's monotonic clock, from the first reading on: the
+// same for every back end, GLFW's or not.
+double steadySeconds()
 {
-    std::vector<MonitorRefresh> monitors;
-    int count = 0;
-    GLFWmonitor** all = glfwGetMonitors(&count);
-    GLFWmonitor* fullScreen = glfwGetWindowMonitor(window);
-    for (int i = 0; i < count; ++i) {
-        if (fullScreen && all[i] != fullScreen)
-            continue;
-        MonitorRefresh monitor {};
-        glfwGetMonitorPos(all[i], &monitor.x, &monitor.y);
-        if (const GLFWvidmode* mode = glfwGetVideoMode(all[i])) {
-            monitor.width = mode->width;
-            monitor.height = mode->height;
-            monitor.refreshRate = mode->refreshRate;
-        }
-        monitors.push_back(monitor);
-    }
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &width, &height);
-    return refreshRateAt(monitors, x + width / 2, y + height / 2);
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+FrameClock frameClock = steadySeconds;
+FrameSleep frameSleep = sleepSeconds;
 
 }  // namespace
 
 void setFrameClock(FrameClock clock)
 {
-    frameClock = clock ? clock : glfwGetTime;
+    frameClock = clock ? clock : steadySeconds;
 }
 
 void setFrameSleep(FrameSleep sleep)
@@ -151,73 +131,44 @@ void runFrameLoop()
         for (Output* output : saverApp->outputs)
             output->renderer = new GlRenderer(output->window);
     }
-    runOutputs(saverApp->outputs, saverApp->preview, commandLine->frameDelayMicroseconds);
+    GlfwOutputSet outputs(saverApp->outputs, saverApp->preview);
+    runOutputs(outputs, commandLine->frameDelayMicroseconds);
 }
 
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds)
 {
-    GlRenderer renderer(window);
+    GlfwOutputWindow outputWindow(window);
+    GlRenderer renderer(&outputWindow);
     Output output;
-    output.window = window;
+    output.window = &outputWindow;
     output.renderer = &renderer;
     output.primary = true;
-    runOutputs({&output}, preview, frameDelayMicroseconds);
+    GlfwOutputSet outputs({&output}, preview);
+    runOutputs(outputs, frameDelayMicroseconds);
 }
 
-void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
-                int32_t frameDelayMicroseconds)
+void runOutputs(OutputSet& outputs, int32_t frameDelayMicroseconds)
 {
-    // The others first, the primary last: its context is then the current
-    // one between frames, and its swap, the one that waits for the retrace,
-    // ends the frame.
-    std::vector<Output*> order;
-    Output* primary = nullptr;
-    for (Output* output : outputs) {
-        if (output->primary)
-            primary = output;
-        else
-            order.push_back(output);
-    }
-    if (primary)
-        order.push_back(primary);
-    if (order.empty())
-        return;
-
     // The host's -delay is the least time between frames: it slows the
     // pacing below the display's rate, never speeds it up.
-    FramePacer pacer(refreshRateOf(order.back()->window), frameDelayMicroseconds / 1e6);
-    bool running = true;
-    do {
-        // The host may have resized its preview area since the last frame.
-        if (preview)
-            preview->followHostSize();
+    FramePacer pacer(outputs.refreshRate(), frameDelayMicroseconds / 1e6);
+    for (;;) {
+        const std::vector<Output*> due = outputs.outputsToDraw();
         advanceClock();
-        for (Output* output : order) {
-            if (output->primary) {
-                output->width = windowWidth;
-                output->height = windowHeight;
-            }
+        for (Output* output : due) {
             output->renderer->draw(output->width, output->height);
             output->renderer->present();
         }
-        pacer.afterSwap();
-        glfwPollEvents();
-        for (const Output* output : order) {
-            // Kept for windows without a key callback: with ours, a key press
-            // has already ended the process inside glfwPollEvents.
-            running = running && glfwGetKey(output->window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
-            running = running && glfwWindowShouldClose(output->window) != GLFW_TRUE;
-        }
-        if (preview && !(preview->hostEnabled() && preview->drawingWindowExists()))
-            break;
-        // A full-screen saver that another program took the focus from has
-        // been left: it ends, as after a key press.
-        if (focusLeftTheOutputs())
-            break;
+        if (!due.empty())
+            pacer.afterSwap();
+        const bool goOn = outputs.handleEvents();
         // After a GPU reset every frame would draw nothing, unseen: end as
         // after a key press, and the system starts the saver again later.
-        // A reset loses every context: the primary's, current now, tells.
-        if (order.back()->renderer->lost())
-            break;
-    } while (running);
+        // A reset loses every context: the one drawn last, current now,
+        // tells.
+        if (!due.empty() && due.back()->renderer->lost())
+            return;
+        if (!goOn)
+            return;
+    }
 }

@@ -22,14 +22,12 @@ struct GLFWwindow;
 void runFrameLoop();
 
 // The loop of runFrameLoop() after the scene is built: frames into the
-// outputs (with the preview attachment `preview`, or null outside preview
-// mode) until one of the reasons above ends it.  Each frame reads the clock
-// once and draws every output at that time, then presents them, the
-// primary one last: only its buffer swap waits for the display's retrace.
+// back end's outputs until its events say the saver is to end, or the
+// context is lost to a GPU reset.  Each frame reads the clock once and
+// draws every output that wants a frame at that time, and presents it.
 // `frameDelayMicroseconds` is the least time between frames that a host
 // asked for (-delay), 0 for none.
-void runOutputs(const std::vector<Output*>& outputs, platform::PreviewAttachment* preview,
-                int32_t frameDelayMicroseconds = 0);
+void runOutputs(OutputSet& outputs, int32_t frameDelayMicroseconds = 0);
 
 // runOutputs() with one output: `window`, the primary one, drawn by OpenGL.
 void runFrames(GLFWwindow* window, platform::PreviewAttachment* preview, int32_t frameDelayMicroseconds = 0);
@@ -42,9 +40,10 @@ void advanceClock();
 void updateFrame();
 
 // The clock the frame loop reads: seconds since the start, as a double.
-// GLFW's timer unless set otherwise; tests put in a clock of their own.
+// The system's monotonic clock unless set otherwise; tests put in a clock
+// of their own.
 using FrameClock = double (*)();
-// Makes the frame loop read `clock`; null gives GLFW's timer back.
+// Makes the frame loop read `clock`; null gives the monotonic clock back.
 void setFrameClock(FrameClock clock);
 
 // How the frame loop waits: a real sleep of the thread for the given

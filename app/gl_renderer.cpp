@@ -1,18 +1,22 @@
 #include "app/gl_renderer.h"
 
-#include <GLFW/glfw3.h>
+GlRenderer::~GlRenderer()
+{
+    if (!targetsMade(targets_))
+        return;
+    window_->makeContextCurrent();
+    releaseTargets(targets_);
+}
 
 void GlRenderer::draw(int width, int height)
 {
-    // With one window its context is always the current one: no call then.
-    if (glfwGetCurrentContext() != window_)
-        glfwMakeContextCurrent(window_);
+    window_->makeContextCurrent();
     drawFrame(targets_, width, height);
 }
 
 void GlRenderer::present()
 {
-    glfwSwapBuffers(window_);
+    window_->swapBuffers();
 }
 
 bool GlRenderer::lost() const

@@ -12,7 +12,11 @@ class GlRenderer : public Renderer {
 public:
     // Draws into `window`, whose context shares the scene's objects.  Needs
     // a current context of the program's (the scene's).
-    explicit GlRenderer(GLFWwindow* window) : window_(window) {}
+    explicit GlRenderer(OutputWindow* window) : window_(window) {}
+    // Gives the two passes' framebuffers back, in the window's context.
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Makes the window's context current (when it is not) and draws.
     void draw(int width, int height) override;
@@ -23,7 +27,7 @@ public:
     bool lost() const override;
 
 private:
-    GLFWwindow* window_;
+    OutputWindow* window_;
     TwoPassTargets targets_;
     GpuResetWatch resetWatch_;
 };

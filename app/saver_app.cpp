@@ -1,6 +1,7 @@
 #include "app/saver_app.h"
 
 #include "app/failure.h"
+#include "app/glfw_outputs.h"
 #include "app/window_icon.h"
 #include "gl/gl_api.h"
 #include "gl/gl_window.h"
@@ -64,16 +65,11 @@ void installMonitorWindowCallbacks(GLFWwindow* window)
     glfwSetWindowSizeCallback(window, onOutputSize);
 }
 
-// The state that every context of the program starts with: no culling
-// (only its mode is set), no smoothing, `swapInterval` retraces per swap.
-// Needs the window's context current.
+// The fixed state, and `swapInterval` retraces per swap.  Needs the
+// window's context current.
 void setFixedGlStateOf(int swapInterval)
 {
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_MULTISAMPLE);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_POLYGON_SMOOTH);
+    setFixedContextState();
     glfwSwapInterval(swapInterval);
 }
 
@@ -109,6 +105,15 @@ void setWindowMetrics(int width, int height)
     windowWidth = width;
     windowHeight = height;
     windowAspect = static_cast<float>(width) / static_cast<float>(height);
+}
+
+void setFixedContextState()
+{
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_MULTISAMPLE);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
 }
 
 void iconColumnsToRows(const unsigned char* columns, unsigned char* rows)
@@ -299,7 +304,7 @@ void SaverApp::openWindow()
     preview = opened.preview;
 
     Output* primary = new Output();
-    primary->window = window;
+    primary->window = new GlfwOutputWindow(window);
     primary->width = windowWidth;
     primary->height = windowHeight;
     primary->primary = true;
@@ -332,8 +337,9 @@ void SaverApp::coverOtherMonitors()
     // the callbacks follow the focus as it stands now.
     windowsWithFocus.clear();
     for (const Output* output : outputs) {
-        if (glfwGetWindowAttrib(output->window, GLFW_FOCUSED) == GLFW_TRUE)
-            windowsWithFocus.push_back(output->window);
+        GLFWwindow* shown = static_cast<GlfwOutputWindow*>(output->window)->window();
+        if (glfwGetWindowAttrib(shown, GLFW_FOCUSED) == GLFW_TRUE)
+            windowsWithFocus.push_back(shown);
     }
     focusWasLost = false;
     checksWithoutFocus = 0;
@@ -376,7 +382,7 @@ void SaverApp::openMonitorWindow(GLFWmonitor* monitor)
     glfwSetInputMode(opened.window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 
     Output* output = new Output();
-    output->window = opened.window;
+    output->window = new GlfwOutputWindow(opened.window);
     output->width = mode->width;
     output->height = mode->height;
     glfwSetWindowUserPointer(opened.window, output);

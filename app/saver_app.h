@@ -41,7 +41,8 @@ public:
     // The attachment to the host's preview area in Preview mode, else null.
     platform::PreviewAttachment* preview;
     // Where frames are drawn: the primary window first, then one window on
-    // each other monitor in the full-screen modes.
+    // each other monitor in the full-screen modes.  Their windows are
+    // GlfwOutputWindows.
     std::vector<Output*> outputs;
     // True when the processor paints the frames (the windows then have no
     // OpenGL context); false when OpenGL draws them.
@@ -68,6 +69,10 @@ int windowsVersion();
 // or negative side is ignored, so the shader never divides by zero: the last
 // good size stays.
 void setWindowMetrics(int width, int height);
+
+// The state that every OpenGL context of the program starts with: no
+// culling (only its mode is set), no smoothing.  Needs the context current.
+void setFixedContextState();
 
 // Copies the 64 × 64 column-by-column icon pixels into GLFW's row order:
 // the pixel at row y, column x of `rows` is pixel x × 64 + y of `columns`.

@@ -48,6 +48,15 @@ void sizeTarget(FloatTarget& target, int width, int height)
     target.height = height;
 }
 
+void releaseTarget(FloatTarget& target)
+{
+    if (!target.framebuffer)
+        return;
+    glDeleteFramebuffers(1, &target.framebuffer);
+    glDeleteTextures(1, &target.texture);
+    target = FloatTarget();
+}
+
 // A full-screen rectangle drawn by the plasma's vertex shader and a fragment
 // shader of the given texts.
 GLFWDrawableSky* createPass(const char* programName, const std::vector<uint16_t>& fragmentResourceIds)
@@ -184,4 +193,16 @@ void drawFrame(TwoPassTargets& targets, int width, int height)
         renderFrameTwoPass(targets, width, height);
     else
         renderFrame(width, height);
+}
+
+bool targetsMade(const TwoPassTargets& targets)
+{
+    return targets.cells.framebuffer != 0 || targets.axes.framebuffer != 0;
+}
+
+void releaseTargets(TwoPassTargets& targets)
+{
+    releaseTarget(targets.cells);
+    releaseTarget(targets.axes);
+    targets = TwoPassTargets();
 }

@@ -34,6 +34,13 @@ struct TwoPassTargets {
     int madeForHeight = 0;
 };
 
+// True once a frame made the targets' framebuffers.
+bool targetsMade(const TwoPassTargets& targets);
+
+// Deletes the targets' framebuffers and textures, which must be the current
+// context's, and leaves them as new.
+void releaseTargets(TwoPassTargets& targets);
+
 // True when the current context can draw the two passes: OpenGL 3.0 or
 // later (float render targets, texelFetch).  Needs the loaded entry points.
 bool twoPassAvailable();

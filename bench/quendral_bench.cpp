@@ -23,6 +23,7 @@
 // (tools/soak.sh).
 // Needs an X display; tools/bench.sh provides one.
 #include "app/cpu_renderer.h"
+#include "app/glfw_outputs.h"
 #include "app/scene_setup.h"
 #include "app/two_pass_render.h"
 #include "bench/frame_counter.h"
@@ -167,7 +168,8 @@ FrameCost cpuRendererFrameCost(int width, int height, int frames)
     GLFWwindow* window = openPlainWindow(width, height, false);
     if (!window)
         return {};
-    CpuRenderer* renderer = CpuRenderer::create(window);
+    GlfwOutputWindow outputWindow(window);
+    CpuRenderer* renderer = CpuRenderer::create(&outputWindow);
     if (!renderer) {
         glfwDestroyWindow(window);
         return {};

@@ -184,10 +184,14 @@ std::unique_ptr<PixelPresenter> PixelPresenter::create(NativeWindow window)
     return std::unique_ptr<PixelPresenter>(new PixelPresenter(std::move(native)));
 }
 
+PixelPresenter::PixelPresenter() = default;
+
 PixelPresenter::PixelPresenter(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 PixelPresenter::~PixelPresenter()
 {
+    if (!native_)
+        return;
     releaseImage(*native_);
     XFreeGC(native_->display, native_->gc);
     XFlush(native_->display);

@@ -7,7 +7,10 @@
 // linux_preview_window.cpp.
 #include "platform/platform.h"
 
+#include "platform/linux_egl_lookup.h"
 #include "platform/linux_resource_table.h"
+
+#include <EGL/egl.h>
 
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -79,8 +82,20 @@ void* openGlLibrary()
     return library;
 }
 
+namespace {
+// Set while the Wayland back end's EGL context is the one in use.
+bool eglLookup = false;
+}  // namespace
+
+void useEglProcAddress(bool use)
+{
+    eglLookup = use;
+}
+
 GlProc contextProcAddress(const char* name)
 {
+    if (eglLookup)
+        return eglGetProcAddress(name);
     using GetProcAddress = GlProc (*)(const unsigned char*);
     static GetProcAddress getProcAddress = [] {
         void* library = openGlLibrary();

@@ -174,25 +174,30 @@ public:
     // (X11) when the window's visual is not TrueColor of depth 24 or 32 with
     // red, green and blue in the masks 0xff0000, 0xff00 and 0xff.
     static std::unique_ptr<PixelPresenter> create(NativeWindow window);
-    ~PixelPresenter();
+    virtual ~PixelPresenter();
     PixelPresenter(const PixelPresenter&) = delete;
     PixelPresenter& operator=(const PixelPresenter&) = delete;
 
     // The pixels of a width × height frame, rows rowBytes() apart, for the
     // caller to paint.  They stay valid, and keep what was painted, until a
     // call with another size.  Null when a side is 0 or less.
-    uint32_t* frame(int width, int height);
-    size_t rowBytes() const;
+    virtual uint32_t* frame(int width, int height);
+    virtual size_t rowBytes() const;
 
     // Puts the frame last asked for at the window's top-left.  It returns
     // once the frame may be painted again.  Does nothing before the first
     // frame; a window that has gone is no failure.
-    void present();
+    virtual void present();
 
     // True when frames go through shared memory (X11 with MIT-SHM).
-    bool sharesMemory() const;
+    virtual bool sharesMemory() const;
 
     struct Native;  // the system's part, in the back end's file
+
+protected:
+    // For a presenter of another kind of window (a Wayland surface's) that
+    // overrides all of the above; such a frame is valid until present().
+    PixelPresenter();
 
 private:
     explicit PixelPresenter(std::unique_ptr<Native> native);

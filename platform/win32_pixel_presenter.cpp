@@ -39,6 +39,8 @@ std::unique_ptr<PixelPresenter> PixelPresenter::create(NativeWindow window)
     return std::unique_ptr<PixelPresenter>(new PixelPresenter(std::move(native)));
 }
 
+PixelPresenter::PixelPresenter() = default;
+
 PixelPresenter::PixelPresenter(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 PixelPresenter::~PixelPresenter() = default;

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class OptionKind { Root, Window, WindowId, Delay, Renderer, IgnoredFlag, IgnoredValue, Unknown };
+enum class OptionKind { Root, Window, WindowId, Delay, Renderer, SinglePass, Wayland, IgnoredFlag, IgnoredValue, Unknown };
 
 struct KnownOption {
     const char* name;  // without the dashes
@@ -18,6 +18,8 @@ const KnownOption kKnownOptions[] = {
     {"window-id", OptionKind::WindowId},
     {"delay", OptionKind::Delay},
     {"renderer", OptionKind::Renderer},
+    {"single-pass", OptionKind::SinglePass},
+    {"wayland", OptionKind::Wayland},
     // Passed by the hosts or their users; nothing the program has a use for.
     {"install", OptionKind::IgnoredFlag},
     {"noinstall", OptionKind::IgnoredFlag},
@@ -111,19 +113,33 @@ std::string notAWindowId(const std::string& where, const std::string& text)
     return where + ": \"" + text + "\" is not a window id (a decimal or 0x hexadecimal X window id)";
 }
 
+bool isSet(const char* variable)
+{
+    return variable && *variable;
+}
+
 }  // namespace
 
-HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow)
+HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow,
+                             const WaylandEnvironment& wayland)
 {
     HostOptions options;
-    bool hosted = args.empty() && screensaverWindow && *screensaverWindow;
+    bool hosted = args.empty() && isSet(screensaverWindow);
     bool windowIdGiven = false;
     bool delayGiven = false;
+    bool waylandAsked = false;
+    // Whether every argument is one of the program's own options, which
+    // choose how to draw and not where.
+    bool onlyOwnOptions = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionKind kind = optionKind(args[i]);
+        const bool own = kind == OptionKind::Renderer || kind == OptionKind::SinglePass;
+        onlyOwnOptions = onlyOwnOptions && own;
         if (kind == OptionKind::Unknown)
             continue;
-        hosted = hosted || kind != OptionKind::Renderer;
+        if (kind == OptionKind::Wayland)
+            waylandAsked = true;
+        hosted = hosted || !(own || kind == OptionKind::Wayland);
         if (!takesValue(kind))
             continue;
         if (i + 1 == args.size())
@@ -143,6 +159,20 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
         } else if (kind == OptionKind::Renderer && value != "cpu" && value != "gl") {
             return malformed(args[i - 1] + ": \"" + value + "\" is not a renderer (cpu or gl)");
         }
+    }
+    // A locker that hands over its own connection wants its background,
+    // whatever else the command line says.
+    if (isSet(wayland.socket)) {
+        options.outcome = HostOutcome::Wayland;
+        options.waylandBackground = true;
+        return options;
+    }
+    // A Wayland session without X: the overlay, unless the command line
+    // names an X host's window or a Windows mode.
+    const bool waylandOnly = isSet(wayland.display) && !isSet(wayland.x11Display) && onlyOwnOptions;
+    if (waylandAsked || (waylandOnly && !hosted)) {
+        options.outcome = HostOutcome::Wayland;
+        return options;
     }
     if (!hosted)
         return options;

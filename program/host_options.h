@@ -14,6 +14,7 @@
 enum class HostOutcome {
     NotHosted,  // no host option: the Windows switches decide, as always
     Hosted,     // draw into `window` (0: the root window) until the host ends it
+    Wayland,    // a surface on every output of the Wayland compositor
     Malformed   // a host option with a bad value: `error` says which
 };
 
@@ -31,6 +32,18 @@ struct HostOptions {
     int32_t frameDelayMicroseconds = 0;
     // The message for Malformed, without the program's name.
     std::string error;
+    // Wayland only: the background layer under a screen locker, without
+    // input, instead of the overlay.
+    bool waylandBackground = false;
+};
+
+// What the environment says of a Wayland session: WAYLAND_SOCKET (a
+// connection handed over by the program that started this one),
+// WAYLAND_DISPLAY and DISPLAY (X's), each null when not set.
+struct WaylandEnvironment {
+    const char* socket = nullptr;
+    const char* display = nullptr;
+    const char* x11Display = nullptr;
 };
 
 // Reads the arguments after the program name and the value of
@@ -47,7 +60,15 @@ struct HostOptions {
 // alone makes the run Hosted (xsecurelock starts its saver that way).
 // Anything else is NotHosted.  A host option without its value, a window id
 // that is not one or a delay that is not a number of 0 or more is Malformed.
-// -renderer (one dash or two) is the program's own option, hosted or not: it
-// makes no run Hosted, and without the value cpu or gl it is Malformed; the
-// CommandLine reads its value.
-HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow);
+// -renderer and -single-pass (one dash or two) are the program's own
+// options, hosted or not: they make no run Hosted, and -renderer without the
+// value cpu or gl is Malformed; the CommandLine reads them.
+//
+// Wayland: a set WAYLAND_SOCKET makes the run Wayland in the background
+// layer (a screen locker such as swaylock-plugin started it), whatever the
+// arguments.  -wayland makes it Wayland in the overlay layer; so does a set
+// WAYLAND_DISPLAY without DISPLAY, when no argument but the program's own
+// options is given and XSCREENSAVER_WINDOW does not make the run Hosted.
+// A Malformed option is Malformed in every case.
+HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow,
+                             const WaylandEnvironment& wayland = WaylandEnvironment());

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/saver_app.h"
+#include "app/wayland_saver.h"
 
 int saverMain(const char* text, void* moduleInstance, int showCommand)
 {
@@ -35,4 +36,10 @@ int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds,
     saverApp = new SaverApp(commandLine);
     runFrameLoop();
     return 0;
+}
+
+int saverWaylandMain(bool background, const char* text, std::string* error)
+{
+    commandLine = new CommandLine(text);
+    return runWaylandSaver(background ? platform::WaylandLayer::Background : platform::WaylandLayer::Overlay, error);
 }

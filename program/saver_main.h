@@ -21,3 +21,14 @@ int saverMain(const char* commandLine, void* moduleInstance, int showCommand);
 // saverMain for the program's own options (the renderer, --single-pass);
 // its mode and window are the host's.  Returns 0 once the window is gone.
 int saverHostMain(platform::NativeWindow window, int32_t frameDelayMicroseconds, const char* commandLine);
+
+#include <string>
+
+// Runs the animation on every output of the Wayland compositor: in the
+// background layer for a screen locker that handed over its connection
+// (`background`), else in the overlay layer.  Takes no instance marker: a
+// locker runs one program per output.  `commandLine` is read as by
+// saverMain for the program's own options.  Returns the exit code: 0 once a
+// key, a button or the compositor ended it; 1, with `error` saying why, when
+// it could not start there.
+int saverWaylandMain(bool background, const char* commandLine, std::string* error);

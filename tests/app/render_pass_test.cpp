@@ -10,7 +10,6 @@
 #include "scene/view_state.h"
 #include "support/fake_gl.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -208,20 +207,20 @@ TEST_F(RenderPass, CameraLooksOneDegreeUpFromTheStart)
 
 TEST_F(RenderPass, FirstFrameTimeIsStartAndCurrentTimeAlike)
 {
-    if (!glfwInit())
-        GTEST_SKIP() << "GLFW's timer needs an initialised library (an X display on Linux)";
-    glfwSetTime(10.0);
+    setFrameClock(injectedClock);
+    injectedRunTime = 10.0;
     updateFrame();
     const float first = viewState->currentTime();
     EXPECT_GE(first, 10.0f);
     EXPECT_EQ(viewState->startTime(), first);
 
-    glfwSetTime(12.5);
+    injectedRunTime = 12.5;
     updateFrame();
     EXPECT_GE(viewState->currentTime(), 12.5f);
     EXPECT_EQ(viewState->startTime(), first) << "only the first frame sets the start time";
     // The sky sends the timer's absolute reading, not the time since the start.
     EXPECT_EQ(uniformValues(kTime).back(), viewState->currentTime());
+    setFrameClock(nullptr);
 }
 
 // Frames 1/60 s apart advance by 1/60 s after any run time, across the

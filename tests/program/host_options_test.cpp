@@ -107,4 +107,57 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase {"IgnoredValueMissing", {"-root", "-visual"}, nullptr, kBad, 0, 0, "-visual needs a value"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
+// Which runs go to a Wayland compositor, and in which layer.
+struct WaylandCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* screensaverWindow;  // XSCREENSAVER_WINDOW
+    const char* socket;             // WAYLAND_SOCKET
+    const char* waylandDisplay;     // WAYLAND_DISPLAY
+    const char* x11Display;         // DISPLAY
+    HostOutcome outcome;
+    bool background;  // Wayland: the background layer
+};
+
+class WaylandChoice : public ::testing::TestWithParam<WaylandCase> {};
+
+TEST_P(WaylandChoice, FollowsTheOptionsAndTheSession)
+{
+    const WaylandCase& c = GetParam();
+    WaylandEnvironment environment;
+    environment.socket = c.socket;
+    environment.display = c.waylandDisplay;
+    environment.x11Display = c.x11Display;
+    const HostOptions options = parseHostOptions(c.args, c.screensaverWindow, environment);
+    ASSERT_EQ(options.outcome, c.outcome) << options.error;
+    EXPECT_EQ(options.waylandBackground, c.background);
+}
+
+const HostOutcome kWayland = HostOutcome::Wayland;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, WaylandChoice,
+    ::testing::Values(
+        // Asked for: the overlay, with X or without it.
+        WaylandCase {"Asked", {"--wayland"}, nullptr, nullptr, nullptr, nullptr, kWayland, false},
+        WaylandCase {"AskedOneDashWithRenderer", {"-wayland", "--renderer", "gl"}, nullptr, nullptr, "wayland-1",
+                     ":0", kWayland, false},
+        // A Wayland session without X: the overlay, when nothing names another place to draw.
+        WaylandCase {"SessionWithoutX", {}, nullptr, nullptr, "wayland-1", nullptr, kWayland, false},
+        WaylandCase {"SessionWithoutXEmptyDisplay", {}, nullptr, nullptr, "wayland-1", "", kWayland, false},
+        WaylandCase {"SessionWithoutXOwnOptions", {"--renderer", "cpu", "--single-pass"}, nullptr, nullptr,
+                     "wayland-1", nullptr, kWayland, false},
+        WaylandCase {"SessionWithXwayland", {}, nullptr, nullptr, "wayland-1", ":0", kNot, false},
+        WaylandCase {"SessionWithWindowsSwitch", {"/s"}, nullptr, nullptr, "wayland-1", nullptr, kNot, false},
+        WaylandCase {"SessionWithXHostOption", {"-root"}, nullptr, nullptr, "wayland-1", nullptr, kHosted, false},
+        WaylandCase {"SessionWithScreensaverWindow", {}, "0x600002", nullptr, "wayland-1", nullptr, kHosted, false},
+        WaylandCase {"EmptyWaylandDisplay", {}, nullptr, nullptr, "", nullptr, kNot, false},
+        // A connection handed over: the background, whatever the arguments.
+        WaylandCase {"SocketHandedOver", {}, nullptr, "3", nullptr, nullptr, kWayland, true},
+        WaylandCase {"SocketWithOtherOptions", {"--wayland", "-root"}, "0x600002", "5", "wayland-1", ":0", kWayland,
+                     true},
+        WaylandCase {"SocketWithMalformedOption", {"--renderer", "vulkan"}, nullptr, "3", nullptr, nullptr, kBad,
+                     false}),
+    [](const ::testing::TestParamInfo<WaylandCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
