@@ -211,7 +211,8 @@ TEST_F(Package, DebianPackageHoldsTheFilesWithComputedDependencies)
     EXPECT_NE(field("Maintainer").find("@quendral.example.com>"), std::string::npos) << field("Maintainer");
     // From the program's shared libraries, not typed in.
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6", "libglfw3", "libx11-6", "libstdc++6"})
+    for (const char* library :
+         {"libc6", "libglfw3", "libx11-6", "libstdc++6", "libwayland-client0", "libwayland-egl1", "libegl1"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 }
 
