@@ -173,8 +173,13 @@ TEST_F(Package, ManualPageNamesEveryOption)
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
     for (const char* option : {"-root", "-window", "-window-id", "-delay", "-install", "-noinstall", "-mono", "-fps",
                                "-no-fps", "-pair", "-sync", "-visual", "-geometry", "-display", "-fg", "-bg", "-nice",
-                               "/s", "/p", "/c", "XSCREENSAVER_WINDOW", "EXIT STATUS"})
+                               "/s", "/p", "/c", "--renderer", "--single-pass", "-wayland", "XSCREENSAVER_WINDOW",
+                               "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "EXIT STATUS"})
         EXPECT_NE(page.find(option), std::string::npos) << option;
+    // The Wayland hosts' lines, as a user copies them.
+    for (const char* line : {"swayidle timeout 300 '/usr/libexec/xscreensaver/quendral-screensaver --wayland'",
+                             "swaylock-plugin --command-each '/usr/libexec/xscreensaver/quendral-screensaver'"})
+        EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
 TEST_F(Package, DebianPackageHoldsTheFilesWithComputedDependencies)
@@ -198,7 +203,8 @@ TEST_F(Package, DebianPackageHoldsTheFilesWithComputedDependencies)
     EXPECT_NE(field("Maintainer").find("@quendral.example.com>"), std::string::npos) << field("Maintainer");
     // From the program's shared libraries, not typed in.
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6", "libglfw3", "libx11-6", "libstdc++6"})
+    for (const char* library :
+         {"libc6", "libglfw3", "libx11-6", "libstdc++6", "libwayland-client0", "libwayland-egl1", "libegl1"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 }
 
