@@ -33,14 +33,27 @@ int32_t readHandle(const char* text)
     return static_cast<int32_t>(low - 0x80000000u) + INT32_MIN;
 }
 
-// The renderer named after the last "--renderer" of the text: "cpu" or "gl"
-// after a space or '=', as a whole word.  Automatic for any other value.
+// Where the last option `name` (spelled with its one dash, "-renderer")
+// starts in the text, given with one dash or two, as X programs' options
+// are: after the start or a space.  Null when it is not there.
+const char* lastOption(const char* text, const char* name)
+{
+    const char* last = nullptr;
+    for (const char* at = std::strstr(text, name); at; at = std::strstr(at + 1, name)) {
+        const char* start = at > text && at[-1] == '-' ? at - 1 : at;
+        if (start == text || std::isspace(static_cast<unsigned char>(start[-1])))
+            last = at;
+    }
+    return last;
+}
+
+// The renderer named after the last "--renderer" (or "-renderer") of the
+// text: "cpu" or "gl" after a space or '=', as a whole word.  Automatic for
+// any other value.
 RendererChoice readRendererChoice(const char* text)
 {
-    static const char kOption[] = "--renderer";
-    const char* last = nullptr;
-    for (const char* at = std::strstr(text, kOption); at; at = std::strstr(at + 1, kOption))
-        last = at;
+    static const char kOption[] = "-renderer";
+    const char* last = lastOption(text, kOption);
     if (!last)
         return RendererChoice::Automatic;
     const char* value = last + sizeof kOption - 1;
@@ -66,7 +79,7 @@ CommandLine::CommandLine(const char* text)
 {
     if (!text)
         return;
-    singlePass = std::strstr(text, "--single-pass") != nullptr;
+    singlePass = lastOption(text, "-single-pass") != nullptr;
     renderer = singlePass ? RendererChoice::Gl : readRendererChoice(text);
     for (const char* at = text; *at; ++at) {
         if (*at != '/')

@@ -24,9 +24,10 @@ public:
     // text three characters after the '/', keeping the number's low 32 bits
     // as a signed value, as Win32 does with a handle.  Never fails: anything
     // else gives Default with handle 0.  "--renderer cpu" and "--renderer
-    // gl" (or "--renderer=cpu", "--renderer=gl") anywhere in the text choose
-    // the renderer, the last one counting; any other value, or none, leaves
-    // the choice Automatic.
+    // gl" (or "--renderer=cpu", "--renderer=gl"; also with one dash, as the
+    // X hosts spell options) anywhere in the text, at its start or after a
+    // space, choose the renderer, the last one counting; any other value, or
+    // none, leaves the choice Automatic.
     explicit CommandLine(const char* text);
 
     // Creates the named instance marker "K_OPENGL_SCREENSAVER" and keeps it
@@ -36,7 +37,8 @@ public:
 
     SaverMode mode;
     int32_t windowHandle;
-    // "--single-pass" anywhere in the text: draw every pixel with the whole
+    // "--single-pass" (or "-single-pass") anywhere in the text, at its start
+    // or after a space: draw every pixel with the whole
     // plasma formula instead of the two passes (benchmarks and tests).  It
     // is a way of drawing with OpenGL, so it makes the renderer Gl whatever
     // "--renderer" says.

@@ -15,15 +15,23 @@
 #                 primary with a 1280 x 720 one left of it, for 20 000 frames
 #                 of the primary's window, with --renderer gl, on Xorg with
 #                 the dummy video driver (tools/dummy_xorg.sh; as root);
-#   monitors-cpu  the same with --renderer cpu.
+#   monitors-cpu  the same with --renderer cpu;
+#   wayland-gl    the real program on Wayland (--wayland, an overlay surface
+#                 per output) on headless sway with two outputs, 1920 x 1080
+#                 and 1280 x 720, for 20 000 frames of the first output,
+#                 with --renderer gl (tools/headless_sway.sh);
+#   wayland-cpu   the same with --renderer cpu.
 # Prints a table for each; exits 1 unless every run held: no OpenGL error
 # other than the GL_INVALID_VALUE of the attribute enable and pointer calls
 # at location -1 (attributes the vertex shader drops, passed on unchanged by
 # design), which are counted apart and printed too (the CPU renderer makes no
 # OpenGL calls at all); resident memory at most 1 MiB above its size after
-# the first 1 000 frames; and frames paced to the refresh rate.
-# Usage: tools/soak.sh [LINUX_FRAMES [WINE_FRAMES [MONITORS_FRAMES]]]
-# QUENDRAL_SOAKS="RUN..." picks the runs (default: all five, in the order
+# the first 1 000 frames; and frames paced to the refresh rate.  On Wayland
+# the frames are the surfaces' commits in the WAYLAND_DEBUG=client log
+# (tools/bench_wayland.sh counts them the same way), paced when no output
+# gets more than the 60 a second that sway's headless outputs show.
+# Usage: tools/soak.sh [LINUX_FRAMES [WINE_FRAMES [MONITORS_FRAMES [WAYLAND_FRAMES]]]]
+# QUENDRAL_SOAKS="RUN..." picks the runs (default: all seven, in the order
 # above; for example QUENDRAL_SOAKS="linux-gl wine-gl").
 set -euo pipefail
 # shellcheck source=tools/lib.sh
@@ -32,11 +40,13 @@ cd "$quendral_root"
 linux_frames=${1:-100000}
 wine_frames=${2:-10000}
 monitors_frames=${3:-20000}
-read -r -a runs <<<"${QUENDRAL_SOAKS:-linux-gl linux-cpu wine-gl monitors-gl monitors-cpu}"
+wayland_frames=${4:-20000}
+all_runs="linux-gl linux-cpu wine-gl monitors-gl monitors-cpu wayland-gl wayland-cpu"
+read -r -a runs <<<"${QUENDRAL_SOAKS:-$all_runs}"
 for run in "${runs[@]}"; do
-  case $run in
-    linux-gl | linux-cpu | wine-gl | monitors-gl | monitors-cpu) ;;
-    *) echo "$quendral_script: no soak run \"$run\" (linux-gl linux-cpu wine-gl monitors-gl monitors-cpu)" >&2; exit 2 ;;
+  case " $all_runs " in
+    *" $run "*) ;;
+    *) echo "$quendral_script: no soak run \"$run\" ($all_runs)" >&2; exit 2 ;;
   esac
 done
 quendral_build linux quendral-bench quendral-screensaver
@@ -93,7 +103,66 @@ monitors_soak() {  # gl | cpu
   DISPLAY=$monitors_display "$bench" "$quendral_linux_program" --soak "$monitors_frames" -- --renderer "$1" || status=1
 }
 
+# The resident memory of a process in KiB.
+resident_kib() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+
+# The commits per surface in a WAYLAND_DEBUG=client log: "SURFACE COUNT"
+# lines, the most first.
+commits_per_surface() {
+  grep -o 'wl_surface@[0-9]*\.commit(' "$1" | sort | uniq -c | sort -rn | awk '{ sub(/\.commit\(/, "", $2); print $2, $1 }'
+}
+
+wayland_soak() {  # gl | cpu
+  echo "== $quendral_script: Wayland, overlay on two outputs (1920 x 1080 and 1280 x 720), headless sway," \
+    "$(renderer_name "$1")"
+  [ -n "${wayland_display:-}" ] || {
+    quendral_start_sway 1920x1080+0+0 1280x720+1920+0
+    wayland_display=$WAYLAND_DISPLAY
+  }
+  local log pid start now first_kib last_kib frames errors dropped elapsed rate
+  log=$(mktemp)
+  quendral_on_exit rm -f "$log"
+  WAYLAND_DISPLAY=$wayland_display WAYLAND_DEBUG=client MESA_DEBUG=1 env -u DISPLAY \
+    "$quendral_linux_program" --wayland --renderer "$1" >/dev/null 2>"$log" &
+  pid=$!
+  start=$(date +%s.%N)
+  first_kib=""
+  frames=0
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 5
+    frames=$(commits_per_surface "$log" | awk 'NR == 1 { print $2 }')
+    frames=${frames:-0}
+    [ -n "$first_kib" ] || { [ "$frames" -ge 1000 ] && first_kib=$(resident_kib "$pid"); }
+    [ "$frames" -lt "$wayland_frames" ] || break
+  done
+  now=$(date +%s.%N)
+  last_kib=$(resident_kib "$pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  elapsed=$(awk -v a="$start" -v b="$now" 'BEGIN { print b - a }')
+  # The attribute calls at location -1 are the by-design ones (see above).
+  dropped=$(grep -c 'Mesa: User error: GL_INVALID_VALUE in \(glVertexAttribPointerARB(idx)\|glEnableVertexAttribArray(index)\)' "$log" || true)
+  errors=$(($(grep -c 'Mesa: User error' "$log" || true) - dropped))
+  printf '%-10s %9s\n' "surface" "frames/s"
+  commits_per_surface "$log" | while read -r surface count; do
+    printf '%-10s %9.1f\n' "$surface" "$(awk -v c="$count" -v s="$elapsed" 'BEGIN { print c / s }')"
+  done
+  rate=$(commits_per_surface "$log" | awk -v s="$elapsed" 'NR == 1 { printf "%.1f", $2 / s }')
+  echo "frames of the first output: $frames in ${elapsed%.*} s; OpenGL errors: $errors" \
+    "(and $dropped of the attribute calls at location -1);" \
+    "resident memory after 1 000 frames: ${first_kib:-?} KiB, at the end: $last_kib KiB"
+  if [ "$frames" -lt "$wayland_frames" ] || [ -z "$first_kib" ] || [ "$errors" -ne 0 ] ||
+    [ "$last_kib" -gt $((first_kib + 1024)) ] || awk -v r="$rate" 'BEGIN { exit !(r > 61) }'; then
+    echo "$quendral_script: the Wayland run did not hold" >&2
+    status=1
+  fi
+  rm -f "$log"
+}
+
 monitors_display=""
+wayland_display=""
 for run in "${runs[@]}"; do
   case $run in
     linux-gl) linux_soak gl ;;
@@ -101,6 +170,8 @@ for run in "${runs[@]}"; do
     wine-gl) wine_soak ;;
     monitors-gl) monitors_soak gl ;;
     monitors-cpu) monitors_soak cpu ;;
+    wayland-gl) wayland_soak gl ;;
+    wayland-cpu) wayland_soak cpu ;;
   esac
 done
 exit $status

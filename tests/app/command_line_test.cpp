@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         RendererCase {"--renderer cpux", RendererChoice::Automatic, false, Default},
         RendererCase {"--renderer CPU", RendererChoice::Automatic, false, Default},
         RendererCase {"--renderercpu", RendererChoice::Automatic, false, Default},
+        RendererCase {"-root -renderer cpu", RendererChoice::Cpu, false, Default},  // one dash, as hosts spell them
+        RendererCase {"-renderer=gl", RendererChoice::Gl, false, Default},
+        RendererCase {"x-renderer gl", RendererChoice::Automatic, false, Default},  // not an option of its own
+        RendererCase {"-single-pass", RendererChoice::Gl, true, Default},
         RendererCase {"/s --single-pass", RendererChoice::Gl, true, Run},
         RendererCase {"/s --renderer cpu --single-pass", RendererChoice::Gl, true, Run}));
 
