@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -450,5 +451,69 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WithoutLayerShell,
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
                              return info.param.empty() ? "NoArgument" : "Wayland";
                          });
+
+// ---------------------------------------------------------------------------
+// Which renderer draws
+// ---------------------------------------------------------------------------
+
+// The threads of a running process.
+int threadCount(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    return 0;
+}
+
+// Mesa's llvmpipe draws OpenGL with threads of its own; the CPU renderer
+// paints on the program's one thread.  So the threads tell which renderer
+// drew.  Where EGL has no OpenGL at all (here: no EGL vendor library), the
+// processor draws without a word, and OpenGL asked for is refused with a
+// message and exit code 1.
+struct RendererCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool withoutEgl;
+    bool threadsOfOpenGl;  // else one thread: the CPU renderer
+};
+
+class ChosenRenderer : public WaylandTest, public ::testing::WithParamInterface<RendererCase> {};
+
+TEST_P(ChosenRenderer, DrawsThePlasma)
+{
+    const RendererCase& c = GetParam();
+    ChildSetup setup;
+    if (c.withoutEgl)
+        setup.environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json");
+    ChildProcess& saver = launchSaver(c.args, setup);
+    ASSERT_TRUE(waitForCover("HEADLESS-1", saver));
+    EXPECT_TRUE(showsPlasma("HEADLESS-1"));
+    if (c.threadsOfOpenGl)
+        EXPECT_GT(threadCount(saver.pid), 1);
+    else
+        EXPECT_EQ(threadCount(saver.pid), 1);
+    ::kill(saver.pid, SIGTERM);
+    EXPECT_TRUE(endsWithZero(saver));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, ChosenRenderer,
+    ::testing::Values(RendererCase {"SoftwareOpenGlGivesTheProcessor", {"--wayland"}, false, false},
+                      RendererCase {"OpenGlWhenAskedFor", {"--wayland", "--renderer", "gl"}, false, true},
+                      RendererCase {"NoEglGivesTheProcessor", {"--wayland"}, true, false}),
+    [](const ::testing::TestParamInfo<RendererCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WaylandTest, OpenGlAskedForWhereEglHasNoneIsRefused)
+{
+    ChildSetup setup;
+    setup.environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json");
+    ChildProcess& saver = launchSaver({"--wayland", "--renderer", "gl"}, setup);
+    const int status = waitForChild(saver, 10s);
+    EXPECT_EQ(childExitCode(status), 1) << "status " << status;
+    EXPECT_NE(childErrorOutput(saver).find("EGL"), std::string::npos) << childErrorOutput(saver);
+}
 
 }  // namespace
