@@ -1,12 +1,12 @@
 // The real program as a Wayland client of a headless sway (started by the
 // tests as an unprivileged user): an overlay surface on every output, each
 // showing the plasma drawn for that output's size and scale, with either
-// renderer; a
-// key, a button, a signal or the compositor's end ending it with 0; an
-// output added while it runs covered too; swayidle starting it; the
-// background mode of swaylock-plugin (a connection handed over through
-// WAYLAND_SOCKET), ended by closing that connection; and a compositor
-// without layer-shell refused with a message.
+// renderer; a key, a button, a signal or the compositor's end ending it
+// with 0; an output added while it runs covered too, one removed losing its
+// surface while the others go on; swayidle starting it; the background mode
+// of swaylock-plugin (a connection handed over through WAYLAND_SOCKET),
+// ended by closing that connection; and a compositor without layer-shell
+// refused with a message.
 //
 // swaylock-plugin itself needs ext-session-lock, which sway 1.7 lacks: what
 // it does is done here by hand.  It hands its client a socket connected to
@@ -124,10 +124,13 @@ protected:
         return false;
     }
 
-    // The output shows the plasma drawn for its size.
-    ::testing::AssertionResult showsPlasma(const std::string& output)
+    // The output shows the plasma drawn for its size; `frameTime` gets the
+    // time of the frame that it showed.
+    ::testing::AssertionResult showsPlasma(const std::string& output, float* frameTime = nullptr)
     {
         const ScreenPlasmaFit fit = waitForScreenPlasma([&] { return sway->screenshot(output); });
+        if (frameTime)
+            *frameTime = fit.t;
         if (fit.wrong == 0 && fit.compared > fit.pixels / 3)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << output << ": " << fit.wrong << " of " << fit.compared
@@ -424,6 +427,50 @@ INSTANTIATE_TEST_SUITE_P(Ends, BackgroundMode, ::testing::Values(ConnectionEnd::
                          [](const ::testing::TestParamInfo<ConnectionEnd>& info) {
                              return info.param == ConnectionEnd::Closed ? "ConnectionClosed" : "CompositorKilled";
                          });
+
+// ---------------------------------------------------------------------------
+// An output unplugged while it runs
+// ---------------------------------------------------------------------------
+
+// sway 1.7 cannot take a headless output away: the relay tells the program
+// that HEADLESS-2's global is gone, as a compositor does when a monitor is
+// unplugged.  A relayed connection makes the background mode; the overlay
+// follows its outputs in the same code.
+class RemovedOutput : public WaylandTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RemovedOutput, LosesItsSurfaceWhileTheOthersGoOn)
+{
+    ConnectionRelay relay(*sway);
+    ASSERT_TRUE(relay.isRunning());
+    ChildSetup setup;
+    setup.inheritedFds = {relay.clientEnd()};
+    setup.environment = {"WAYLAND_SOCKET=" + std::to_string(relay.clientEnd())};
+    ChildProcess& saver = launchSaver({"--renderer", GetParam()}, setup);
+    relay.forgetClientEnd();
+    ASSERT_TRUE(waitForCover("HEADLESS-1", saver));
+    ASSERT_TRUE(waitForCover("HEADLESS-2", saver));
+    EXPECT_TRUE(showsPlasma("HEADLESS-2"));
+
+    ASSERT_TRUE(relay.removeOutput(1)) << "the program was told of fewer than two outputs";
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (sway->uncoveredShare(sway->screenshot("HEADLESS-2")) < 0.99 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(sway->uncoveredShare(sway->screenshot("HEADLESS-2")), 0.99) << "the surface is still there";
+
+    // The other output goes on: the plasma, and half a second later a later
+    // frame of it (searched for in the ten seconds after the first).
+    float shown = 0;
+    EXPECT_TRUE(showsPlasma("HEADLESS-1", &shown));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(fitFrameTime(sway->screenshot("HEADLESS-1"), shown, shown + 10), shown + 0.2f)
+        << "the animation stopped";
+
+    ASSERT_EQ(waitForChild(saver, 0ms), -1) << "ended: " << childErrorOutput(saver);
+    ::kill(saver.pid, SIGTERM);
+    EXPECT_TRUE(endsWithZero(saver));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RemovedOutput, ::testing::ValuesIn(kRenderers), rendererName);
 
 // ---------------------------------------------------------------------------
 // A compositor without layer-shell

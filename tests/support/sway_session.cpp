@@ -328,6 +328,102 @@ bool VirtualPointer::click()
 // ConnectionRelay
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The little of the Wayland wire format that the relay reads.  A message is
+// 32-bit words in the host's byte order: the object's id; the message's size
+// in bytes (these two words included) in the upper 16 bits and the opcode in
+// the lower 16; then the arguments, where a string is its length (with the
+// NUL) and then its bytes, padded to whole words.
+constexpr size_t kHeaderSize = 8;
+constexpr uint32_t kDisplayObject = 1;  // wl_display has the id 1
+constexpr uint32_t kGetRegistry = 1;    // wl_display.get_registry(new id)
+constexpr uint32_t kGlobal = 0;         // wl_registry.global(name, interface, version)
+constexpr uint32_t kGlobalRemove = 1;   // wl_registry.global_remove(name)
+
+constexpr size_t kMostFds = 28;  // libwayland's limit for one message
+
+// What the test writes to the relay's thread to wake it.
+constexpr char kWakeToStop = 's';
+constexpr char kWakeToInject = 'i';
+
+uint32_t wordAt(const char* bytes, size_t offset)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    return word;
+}
+
+// Sends all the bytes, the descriptors with the first of them (at most
+// kMostFds a message), and closes the relay's copies of those sent.  False
+// when the other side is gone.
+bool sendWithFds(int to, const char* bytes, size_t size, std::vector<int>& fds)
+{
+    size_t sent = 0;
+    while (sent < size) {
+        iovec rest {const_cast<char*>(bytes) + sent, size - sent};
+        msghdr out {};
+        out.msg_iov = &rest;
+        out.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(kMostFds * sizeof(int))] = {};
+        const size_t fdCount = std::min(fds.size(), kMostFds);
+        if (fdCount > 0) {
+            out.msg_control = control;
+            out.msg_controllen = CMSG_SPACE(fdCount * sizeof(int));
+            cmsghdr* header = CMSG_FIRSTHDR(&out);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(fdCount * sizeof(int));
+            std::memcpy(CMSG_DATA(header), fds.data(), fdCount * sizeof(int));
+        }
+        const ssize_t written = ::sendmsg(to, &out, MSG_NOSIGNAL);
+        if (written <= 0)
+            return false;
+        sent += static_cast<size_t>(written);
+        for (size_t i = 0; i < fdCount; ++i)
+            ::close(fds[i]);
+        fds.erase(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(fdCount));
+    }
+    return true;
+}
+
+}  // namespace
+
+// One direction of the relay, and what came in but is not passed on yet:
+// the start of a message cut short, descriptors waiting for its bytes.
+struct ConnectionRelay::Stream {
+    int from;
+    int to;
+    bool toCompositor;
+    std::string bytes;
+    std::vector<int> fds;
+
+    // Reads what came in; false when the side is closed.
+    bool receive()
+    {
+        char data[4096];
+        alignas(cmsghdr) char control[CMSG_SPACE(kMostFds * sizeof(int))];
+        iovec space {data, sizeof data};
+        msghdr message {};
+        message.msg_iov = &space;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t count = ::recvmsg(from, &message, MSG_CMSG_CLOEXEC);
+        if (count <= 0)
+            return false;
+        bytes.append(data, static_cast<size_t>(count));
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
+                const size_t fdCount = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                const int* first = reinterpret_cast<const int*>(CMSG_DATA(header));
+                fds.insert(fds.end(), first, first + fdCount);
+            }
+        }
+        return true;
+    }
+};
+
 ConnectionRelay::ConnectionRelay(const SwaySession& session)
 {
     int pair[2];
@@ -358,8 +454,7 @@ void ConnectionRelay::forgetClientEnd()
 void ConnectionRelay::close()
 {
     if (thread_.joinable()) {
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wake, 1);
+        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &kWakeToStop, 1);
         thread_.join();
     }
     for (int* fd : {&relayEnd_, &compositor_, &wake_[0], &wake_[1]}) {
@@ -369,69 +464,96 @@ void ConnectionRelay::close()
     }
 }
 
-// Copies whatever comes in on one side, with its descriptors, to the other,
-// until the test wakes it or a side closes; then closes both sides, so that
-// the other one sees the end too.
+bool ConnectionRelay::removeOutput(size_t index)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable() || index >= outputGlobals_.size())
+            return false;
+        for (uint32_t registry : registries_) {
+            // 12 bytes: the header and the global's name.
+            const uint32_t message[] = {registry, (12u << 16) | kGlobalRemove, outputGlobals_[index]};
+            injected_.append(reinterpret_cast<const char*>(message), sizeof message);
+        }
+    }
+    return ::write(wake_[1], &kWakeToInject, 1) == 1;
+}
+
+void ConnectionRelay::noteMessage(bool toCompositor, const char* message, size_t size)
+{
+    const uint32_t object = wordAt(message, 0);
+    const uint32_t opcode = wordAt(message, 4) & 0xffff;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (toCompositor) {
+        if (object == kDisplayObject && opcode == kGetRegistry && size >= kHeaderSize + 4)
+            registries_.push_back(wordAt(message, kHeaderSize));
+        return;
+    }
+    // Every registry hears of every global: each output is counted once.
+    static const char kOutput[] = "wl_output";
+    if (opcode != kGlobal || std::find(registries_.begin(), registries_.end(), object) == registries_.end() ||
+        size < kHeaderSize + 8 + sizeof kOutput)
+        return;
+    const uint32_t name = wordAt(message, kHeaderSize);
+    const uint32_t length = wordAt(message, kHeaderSize + 4);
+    if (length == sizeof kOutput && std::memcmp(message + kHeaderSize + 8, kOutput, sizeof kOutput) == 0 &&
+        std::find(outputGlobals_.begin(), outputGlobals_.end(), name) == outputGlobals_.end())
+        outputGlobals_.push_back(name);
+}
+
+// Passes whole messages, with their descriptors, from each side to the
+// other, and the test's messages to the client, until the test stops it or
+// a side closes; then closes both sides, so that the other one sees the end
+// too.
 void ConnectionRelay::run()
 {
-    constexpr size_t kMostFds = 28;  // libwayland's limit for one message
-    for (;;) {
+    Stream streams[2] = {{relayEnd_, compositor_, true, {}, {}}, {compositor_, relayEnd_, false, {}, {}}};
+    bool ended = false;
+    while (!ended) {
         pollfd ready[3] = {{relayEnd_, POLLIN, 0}, {compositor_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(ready, 3, -1) < 0 || ready[2].revents)
+        if (::poll(ready, 3, -1) < 0)
             break;
-        bool ended = false;
+        if (ready[2].revents) {
+            char wake[16];
+            const ssize_t count = ::read(wake_[0], wake, sizeof wake);
+            if (count <= 0 || std::memchr(wake, kWakeToStop, static_cast<size_t>(count)))
+                break;
+            // Only whole messages go to the client: it is between two now.
+            std::string injected;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                injected.swap(injected_);
+            }
+            std::vector<int> noFds;
+            ended = !sendWithFds(relayEnd_, injected.data(), injected.size(), noFds);
+        }
         for (int side = 0; side < 2 && !ended; ++side) {
+            Stream& stream = streams[side];
             if (!ready[side].revents)
                 continue;
-            const int from = ready[side].fd;
-            const int to = side == 0 ? compositor_ : relayEnd_;
-            char bytes[4096];
-            alignas(cmsghdr) char control[CMSG_SPACE(kMostFds * sizeof(int))];
-            iovec data {bytes, sizeof bytes};
-            msghdr message {};
-            message.msg_iov = &data;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t count = ::recvmsg(from, &message, MSG_CMSG_CLOEXEC);
-            if (count <= 0) {
+            if (!stream.receive()) {
                 ended = true;
                 break;
             }
-            data.iov_len = static_cast<size_t>(count);
-            if (message.msg_controllen == 0)
-                message.msg_control = nullptr;
-            // The descriptors go with the first bytes; what a short send
-            // leaves goes on without them.
-            std::vector<int> received;
-            for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-                if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
-                    const size_t fds = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-                    const int* first = reinterpret_cast<const int*>(CMSG_DATA(header));
-                    received.insert(received.end(), first, first + fds);
+            size_t whole = 0;
+            while (stream.bytes.size() - whole >= kHeaderSize) {
+                const size_t size = wordAt(stream.bytes.data() + whole, 4) >> 16;
+                if (size < kHeaderSize) {
+                    ended = true;  // not Wayland's messages
+                    break;
                 }
+                if (stream.bytes.size() - whole < size)
+                    break;
+                noteMessage(stream.toCompositor, stream.bytes.data() + whole, size);
+                whole += size;
             }
-            size_t sent = 0;
-            while (sent < static_cast<size_t>(count) && !ended) {
-                iovec rest {bytes + sent, static_cast<size_t>(count) - sent};
-                msghdr out {};
-                out.msg_iov = &rest;
-                out.msg_iovlen = 1;
-                if (sent == 0 && message.msg_control) {
-                    out.msg_control = message.msg_control;
-                    out.msg_controllen = message.msg_controllen;
-                }
-                const ssize_t written = ::sendmsg(to, &out, MSG_NOSIGNAL);
-                if (written <= 0)
-                    ended = true;
-                else
-                    sent += static_cast<size_t>(written);
-            }
-            for (int fd : received)
-                ::close(fd);
+            ended = !sendWithFds(stream.to, stream.bytes.data(), whole, stream.fds) || ended;
+            stream.bytes.erase(0, whole);
         }
-        if (ended)
-            break;
+    }
+    for (Stream& stream : streams) {
+        for (int fd : stream.fds)
+            ::close(fd);
     }
     ::shutdown(relayEnd_, SHUT_RDWR);
     ::shutdown(compositor_, SHUT_RDWR);

@@ -3,7 +3,8 @@
 // swaymsg lays out and adds to.  Screenshots come from grim, keys from wtype
 // (the virtual keyboard protocol), buttons from a virtual pointer of the
 // test's own; a relay stands between a client and sway when a test must
-// close the client's connection as a nesting compositor would.
+// close the client's connection as a nesting compositor would, or tell the
+// client of an output unplugged.
 #pragma once
 
 #include "support/child_process.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,10 +133,11 @@ private:
 
 // A connection to the compositor passed through the test: the client gets
 // one end of a socket pair (clientEnd(), for WAYLAND_SOCKET), and a thread
-// copies bytes and the descriptors sent with them between it and a
+// copies the messages and the descriptors sent with them between it and a
 // connection of the test to sway.  close() ends the client's connection as
 // a nesting compositor does when it closes a client, while sway runs on (and
-// sees its own client gone).
+// sees its own client gone).  removeOutput() tells the client that a monitor
+// was unplugged, which sway 1.7's headless outputs cannot be.
 class ConnectionRelay {
 public:
     explicit ConnectionRelay(const SwaySession& session);
@@ -151,14 +155,33 @@ public:
     // Stops copying and closes both of the test's ends.
     void close();
 
+    // Tells the client that the output global that came `index`-th
+    // (counting from 0) in what sway announced is gone, as a compositor
+    // does when its monitor is unplugged: a wl_registry.global_remove event
+    // to each registry the client made, between two of sway's messages.
+    // sway announces its outputs in the order it made them (HEADLESS-1
+    // first), and keeps the output itself.  False when the client was told
+    // of no such output.
+    bool removeOutput(size_t index);
+
 private:
+    struct Stream;
+
     void run();
+    // Reads what the relay needs of one whole message from the client
+    // (`toCompositor`) or from sway.
+    void noteMessage(bool toCompositor, const char* message, size_t size);
 
     int clientEnd_ = -1;
     int relayEnd_ = -1;    // the test's end of the pair
     int compositor_ = -1;  // the test's connection to sway
     int wake_[2] = {-1, -1};
     std::thread thread_;
+
+    std::mutex mutex_;  // guards what follows, shared with the test
+    std::vector<uint32_t> registries_;     // the client's wl_registry objects
+    std::vector<uint32_t> outputGlobals_;  // names of wl_output globals, as announced
+    std::string injected_;                 // messages for the client, not yet sent
 };
 
 // The test fixture: one sway for the tests of the program, with
