@@ -80,16 +80,12 @@ private:
 
     void followSurfaces()
     {
-        bool anyGone = false;
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->surface->gone()) {
-                it = entries_.erase(it);
-                anyGone = true;
-            } else {
-                ++it;
-            }
-        }
-        if (anyGone)
+        // The renderers of gone surfaces go first: they may still need
+        // their surface to give back what they made.
+        entries_.remove_if([](const Entry& entry) { return entry.surface->gone(); });
+        const std::vector<platform::WaylandSurface*>& surfaces = display_.surfaces();
+        if (std::any_of(surfaces.begin(), surfaces.end(),
+                        [](const platform::WaylandSurface* surface) { return surface->gone(); }))
             display_.forgetGoneSurfaces();
         for (platform::WaylandSurface* surface : display_.surfaces()) {
             const bool known = std::any_of(entries_.begin(), entries_.end(),

@@ -767,8 +767,10 @@ bool LinuxWaylandDisplay::dispatch(double gatherSeconds)
         bool anyDue = false;
         bool allDue = true;
         for (const WaylandSurface* surface : surfaces_) {
+            // A surface whose output went is for the caller to forget now,
+            // also when no other surface wants a frame.
             if (surface->gone())
-                continue;
+                return true;
             anyDue = anyDue || surface->frameDue();
             allDue = allDue && surface->frameDue();
         }

@@ -85,7 +85,8 @@ public:
 
     // Handles the compositor's events: blocks until a frame is due on some
     // surface, then waits up to `gatherSeconds` more for the others, so that
-    // they draw the same frame.  False once the saver is to end: the
+    // they draw the same frame.  Returns at once while a surface is gone
+    // and not yet forgotten.  False once the saver is to end: the
     // connection is gone or closed, or (overlay) a key or a button was
     // pressed.
     virtual bool dispatch(double gatherSeconds) = 0;
