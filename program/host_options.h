@@ -66,9 +66,10 @@ struct WaylandEnvironment {
 //
 // Wayland: a set WAYLAND_SOCKET makes the run Wayland in the background
 // layer (a screen locker such as swaylock-plugin started it), whatever the
-// arguments.  -wayland makes it Wayland in the overlay layer; so does a set
-// WAYLAND_DISPLAY without DISPLAY, when no argument but the program's own
-// options is given and XSCREENSAVER_WINDOW does not make the run Hosted.
+// arguments.  -wayland makes it Wayland in the overlay layer, also beside X
+// host options; so does a set WAYLAND_DISPLAY without DISPLAY, when no
+// argument but the program's own options is given and XSCREENSAVER_WINDOW
+// does not make the run Hosted.
 // A Malformed option is Malformed in every case.
 HostOptions parseHostOptions(const std::vector<std::string>& args, const char* screensaverWindow,
                              const WaylandEnvironment& wayland = WaylandEnvironment());

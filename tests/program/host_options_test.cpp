@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandCase {"Asked", {"--wayland"}, nullptr, nullptr, nullptr, nullptr, kWayland, false},
         WaylandCase {"AskedOneDashWithRenderer", {"-wayland", "--renderer", "gl"}, nullptr, nullptr, "wayland-1",
                      ":0", kWayland, false},
+        WaylandCase {"AskedBesideXHostOptions", {"-root", "-delay", "10", "--wayland"}, "0x600002", nullptr,
+                     "wayland-1", ":0", kWayland, false},
         // A Wayland session without X: the overlay, when nothing names another place to draw.
         WaylandCase {"SessionWithoutX", {}, nullptr, nullptr, "wayland-1", nullptr, kWayland, false},
         WaylandCase {"SessionWithoutXEmptyDisplay", {}, nullptr, nullptr, "wayland-1", "", kWayland, false},
