@@ -27,6 +27,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -86,6 +87,40 @@ std::vector<LayerSurfaceRequests> layerSurfaces(const std::string& log)
         }
     }
     return surfaces;
+}
+
+// The commits in a WAYLAND_DEBUG=client log that came before the compositor
+// called back for the frame of the surface's commit before them: frames
+// that the compositor did not ask for.  `commits` counts every commit.
+int unaskedFrames(const std::string& log, int* commits)
+{
+    static const std::regex frame(R"(-> wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\))");
+    static const std::regex commit(R"(-> wl_surface@(\d+)\.commit\(\))");
+    static const std::regex done(R"(\] wl_callback@(\d+)\.done\()");
+    std::map<std::string, std::string> asked;    // surface: the callback asked for since its last commit
+    std::map<std::string, std::string> awaited;  // surface: the callback of its last commit, until done
+    int unasked = 0;
+    *commits = 0;
+    std::istringstream lines(log);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, frame)) {
+            asked[match[1]] = match[2];
+        } else if (std::regex_search(line, match, commit)) {
+            ++*commits;
+            if (!awaited[match[1]].empty())
+                ++unasked;
+            awaited[match[1]] = asked[match[1]];
+            asked.erase(match[1]);
+        } else if (std::regex_search(line, match, done)) {
+            for (auto& surface : awaited) {
+                if (surface.second == match[1])
+                    surface.second.clear();
+            }
+        }
+    }
+    return unasked;
 }
 
 // The lines of standard error that are not WAYLAND_DEBUG's (which start
@@ -315,14 +350,22 @@ TEST_P(OverlayMode, PutsAnOverlaySurfaceOnEveryOutput)
     EXPECT_EQ(surfaces.size(), 2u);
     EXPECT_EQ(outputs.size(), 2u) << "one surface on each output";
     EXPECT_EQ(outputs.count("nil"), 0u) << "a surface left to the compositor's choice of output";
+    // Paced by the compositor: each frame waits for its call back.
+    int commits = 0;
+    EXPECT_EQ(unaskedFrames(log, &commits), 0);
+    EXPECT_GT(commits, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, OverlayMode,
                          ::testing::Values(std::vector<std::string> {"--wayland"},
-                                           std::vector<std::string> {"-wayland"}, std::vector<std::string> {}),
+                                           std::vector<std::string> {"-wayland"}, std::vector<std::string> {},
+                                           std::vector<std::string> {"--wayland", "--renderer", "gl"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
-                             return info.param.empty() ? std::string("NoArgument")
-                                                       : info.param[0] == "--wayland" ? "TwoDashes" : "OneDash";
+                             if (info.param.empty())
+                                 return std::string("NoArgument");
+                             if (info.param.size() > 1)
+                                 return std::string("OpenGl");
+                             return std::string(info.param[0] == "--wayland" ? "TwoDashes" : "OneDash");
                          });
 
 // ---------------------------------------------------------------------------
