@@ -471,6 +471,30 @@ INSTANTIATE_TEST_SUITE_P(Ends, BackgroundMode, ::testing::Values(ConnectionEnd::
                              return info.param == ConnectionEnd::Closed ? "ConnectionClosed" : "CompositorKilled";
                          });
 
+// swaylock-plugin runs one copy per output, each with a connection of its
+// own: a second copy runs beside the first instead of refusing to.
+TEST_F(WaylandTest, BackgroundCopiesRunSideBySide)
+{
+    std::vector<ChildProcess*> copies;
+    for (int copy = 0; copy < 2; ++copy) {
+        const int connection = sway->connect();
+        ASSERT_GE(connection, 0);
+        ChildSetup setup;
+        setup.inheritedFds = {connection};
+        setup.environment = {"WAYLAND_SOCKET=" + std::to_string(connection)};
+        copies.push_back(&launchSaver({}, setup));
+        ::close(connection);
+        ASSERT_TRUE(waitForCover("HEADLESS-1", *copies.back()));
+    }
+    EXPECT_TRUE(showsPlasma("HEADLESS-1"));
+    for (ChildProcess* copy : copies) {
+        EXPECT_EQ(waitForChild(*copy, 0ms), -1) << "a copy ended: " << childErrorOutput(*copy);
+        ::kill(copy->pid, SIGTERM);
+    }
+    for (ChildProcess* copy : copies)
+        EXPECT_TRUE(endsWithZero(*copy));
+}
+
 // ---------------------------------------------------------------------------
 // An output unplugged while it runs
 // ---------------------------------------------------------------------------
