@@ -2,9 +2,10 @@
 // that WinMain receives: the text up to its terminating NUL, the one
 // terminator the entry point guarantees.  Besides the sanitizers' findings,
 // a result that breaks the parser's promises aborts: the mode is one of the
-// four, the last lowercase switch letter after a '/' decides it, and the
+// four, the last lowercase switch letter after a '/' decides it, the
 // handle is the low 32 bits, sign-extended, of the number that the last '/'
-// reads.
+// reads, and -single-pass (one dash or two) at the start of a word draws in
+// one pass.
 #include "app/command_line.h"
 
 #include "platform/platform.h"
@@ -42,6 +43,21 @@ SaverMode modeOf(char letter)
 bool isSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether a word of the text (a run between white space) starts with the
+// option spelled with one dash or with two.
+bool wordStartsWithOption(const char* text, const char* oneDash)
+{
+    const size_t length = std::strlen(oneDash);
+    for (const char* word = text; *word; ++word) {
+        if (isSpace(*word) || (word > text && !isSpace(word[-1])))
+            continue;
+        const char* at = word[0] == '-' && word[1] == '-' ? word + 1 : word;
+        if (std::strncmp(at, oneDash, length) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The handle that `text` spells, worked out another way than the parser
@@ -82,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CommandLine parsed(text.get());
 
     require(parsed.mode == Preview || parsed.mode == Run || parsed.mode == Configure || parsed.mode == Default);
-    require(parsed.singlePass == (std::strstr(text.get(), "--single-pass") != nullptr));
+    require(parsed.singlePass == wordStartsWithOption(text.get(), "-single-pass"));
 
     // Reading backwards: the last switch letter decides the mode, and the
     // last '/' at or after the first switch reads the handle.

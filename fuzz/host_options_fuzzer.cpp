@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the X11 hosts' option parser as an argument list
-// and an XSCREENSAVER_WINDOW value.  Neither an argument nor an environment
-// value can hold a NUL byte, so the input is cut at its NUL bytes: the first
-// byte says whether the variable is set (its lowest bit), and the pieces of
-// the rest are, in order, the variable's value when it is set and then the
-// arguments, as many as there are, empty ones among them.  Besides the
+// Feeds arbitrary bytes to the hosts' option parser as an argument list, an
+// XSCREENSAVER_WINDOW value and a Wayland session's variables.  Neither an
+// argument nor an environment value can hold a NUL byte, so the input is cut
+// at its NUL bytes: the first byte says whether XSCREENSAVER_WINDOW is set
+// (its lowest bit) and whether WAYLAND_SOCKET, WAYLAND_DISPLAY and DISPLAY
+// are (the next three bits; they get fixed values), and the pieces of the
+// rest are, in order, XSCREENSAVER_WINDOW's value when it is set and then
+// the arguments, as many as there are, empty ones among them.  Besides the
 // sanitizers' findings, a result that breaks the parser's promises aborts.
 #include "program/host_options.h"
 
@@ -26,10 +28,33 @@ bool startsWith(const std::string& text, const std::string& start)
     return text.compare(0, start.size(), start) == 0;
 }
 
-void checkOptions(const HostOptions& options, const std::vector<std::string>& args, const char* screensaverWindow)
+bool anyArgumentIs(const std::vector<std::string>& args, const char* oneDash)
+{
+    for (const std::string& arg : args) {
+        if (arg == oneDash || arg == std::string("-") + oneDash)
+            return true;
+    }
+    return false;
+}
+
+void checkOptions(const HostOptions& options, const std::vector<std::string>& args, const char* screensaverWindow,
+                  const WaylandEnvironment& wayland)
 {
     const bool variableSet = screensaverWindow && *screensaverWindow;
+    const bool socketSet = wayland.socket != nullptr;
+    // A handed-over connection decides, unless an option is malformed.
+    require(options.outcome == HostOutcome::Malformed || !socketSet ||
+            (options.outcome == HostOutcome::Wayland && options.waylandBackground));
+    // -wayland asks for the overlay, whatever else the arguments say.
+    require(options.outcome == HostOutcome::Malformed || socketSet || !anyArgumentIs(args, "-wayland") ||
+            (options.outcome == HostOutcome::Wayland && !options.waylandBackground));
     switch (options.outcome) {
+    case HostOutcome::Wayland:
+        require(options.window == 0 && options.frameDelayMicroseconds == 0 && options.error.empty());
+        // Asked for, or a Wayland session without X.
+        require(socketSet || anyArgumentIs(args, "-wayland") || (wayland.display && !wayland.x11Display));
+        require(options.waylandBackground == socketSet);
+        break;
     case HostOutcome::NotHosted:
         require(options.window == 0 && options.frameDelayMicroseconds == 0 && options.error.empty());
         // The variable alone, without arguments, always makes a hosted run.
@@ -96,12 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pieces.erase(pieces.begin());
     }
     const char* screensaverWindow = variableSet ? variable.c_str() : nullptr;
+    WaylandEnvironment wayland;
+    wayland.socket = (data[0] & 2) != 0 ? "3" : nullptr;
+    wayland.display = (data[0] & 4) != 0 ? "wayland-1" : nullptr;
+    wayland.x11Display = (data[0] & 8) != 0 ? ":0" : nullptr;
 
-    const HostOptions options = parseHostOptions(pieces, screensaverWindow);
-    checkOptions(options, pieces, screensaverWindow);
+    const HostOptions options = parseHostOptions(pieces, screensaverWindow, wayland);
+    checkOptions(options, pieces, screensaverWindow, wayland);
     // The same input gives the same result.
-    const HostOptions again = parseHostOptions(pieces, screensaverWindow);
+    const HostOptions again = parseHostOptions(pieces, screensaverWindow, wayland);
     require(again.outcome == options.outcome && again.window == options.window &&
-            again.frameDelayMicroseconds == options.frameDelayMicroseconds && again.error == options.error);
+            again.frameDelayMicroseconds == options.frameDelayMicroseconds && again.error == options.error &&
+            again.waylandBackground == options.waylandBackground);
     return 0;
 }

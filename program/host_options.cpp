@@ -162,17 +162,20 @@ HostOptions parseHostOptions(const std::vector<std::string>& args, const char* s
     }
     // A locker that hands over its own connection wants its background,
     // whatever else the command line says.
+    // The X hosts' window and delay mean nothing there.
     if (isSet(wayland.socket)) {
-        options.outcome = HostOutcome::Wayland;
-        options.waylandBackground = true;
-        return options;
+        HostOptions background;
+        background.outcome = HostOutcome::Wayland;
+        background.waylandBackground = true;
+        return background;
     }
     // A Wayland session without X: the overlay, unless the command line
     // names an X host's window or a Windows mode.
     const bool waylandOnly = isSet(wayland.display) && !isSet(wayland.x11Display) && onlyOwnOptions;
     if (waylandAsked || (waylandOnly && !hosted)) {
-        options.outcome = HostOutcome::Wayland;
-        return options;
+        HostOptions overlay;
+        overlay.outcome = HostOutcome::Wayland;
+        return overlay;
     }
     if (!hosted)
         return options;

@@ -4,9 +4,10 @@
 # tests/program/host_options_test.cpp):
 #   fuzz/corpus/command_line/   one Windows command line a file, as WinMain
 #                               receives it
-#   fuzz/corpus/host_options/   one X11 host's start a file, in the form
+#   fuzz/corpus/host_options/   one host's start a file, in the form
 #                               fuzz/host_options_fuzzer.cpp reads: '1' when
-#                               XSCREENSAVER_WINDOW is set, else '0', then the
+#                               XSCREENSAVER_WINDOW is set, else '0' (with the
+#                               Wayland variables' bits added), then the
 #                               variable's value (when set) and the arguments,
 #                               each but the first after a NUL byte
 set -euo pipefail
@@ -43,14 +44,19 @@ command_line very_long_number "/p $(printf '9%.0s' $(seq 5000))"
 command_line not_utf8 $'/p \xff\xfe12 /s\xc3('
 
 # host_options NAME VARIABLE|- [ARG...]   (- for a variable that is not set)
+# With SESSION set to the Wayland variables that are set (socket, wayland,
+# x11: WAYLAND_SOCKET, WAYLAND_DISPLAY, DISPLAY), the first byte says so too.
 host_options() {
-  local name=$1 variable=$2 first=1
+  local name=$1 variable=$2 first=1 flags=0
   shift 2
+  [[ " ${SESSION:-} " != *" socket "* ]] || flags=$((flags | 2))
+  [[ " ${SESSION:-} " != *" wayland "* ]] || flags=$((flags | 4))
+  [[ " ${SESSION:-} " != *" x11 "* ]] || flags=$((flags | 8))
   {
     if [ "$variable" = - ]; then
-      printf '0'
+      printf "\\x$(printf '%x' $((0x30 | flags)))"
     else
-      printf '1%s' "$variable"
+      printf "\\x$(printf '%x' $((0x31 | flags)))%s" "$variable"
       first=0
     fi
     for arg in "$@"; do
@@ -89,5 +95,13 @@ host_options delay_too_large - -delay 2147483648
 host_options empty_arguments - '' -root '' -delay ''
 host_options very_long_window_id - -window-id "$(printf '0%.0s' $(seq 5000))7"
 host_options not_utf8 $'0x1\xff' -root -geometry $'\xff\xc3(' $'-\xe2\x82'
+host_options wayland_asked - --wayland
+SESSION="wayland x11" host_options wayland_asked_beside_x - -root -delay 10 -wayland -window-id 0x42
+SESSION=wayland host_options wayland_session_alone -
+SESSION=wayland host_options wayland_session_own_options - --renderer cpu --single-pass
+SESSION="wayland x11" host_options wayland_session_with_x -
+SESSION=wayland host_options wayland_session_screensaver_window 0x600002
+SESSION=socket host_options wayland_socket -
+SESSION="socket wayland x11" host_options wayland_socket_with_options 0x600002 --wayland -root
 
 echo "made $lines/ ($(ls "$lines" | wc -l) files) and $hosts/ ($(ls "$hosts" | wc -l) files)"

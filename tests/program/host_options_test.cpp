@@ -131,6 +131,11 @@ TEST_P(WaylandChoice, FollowsTheOptionsAndTheSession)
     const HostOptions options = parseHostOptions(c.args, c.screensaverWindow, environment);
     ASSERT_EQ(options.outcome, c.outcome) << options.error;
     EXPECT_EQ(options.waylandBackground, c.background);
+    if (c.outcome == HostOutcome::Wayland) {
+        // Nothing of an X host's window or delay comes along.
+        EXPECT_EQ(options.window, 0u);
+        EXPECT_EQ(options.frameDelayMicroseconds, 0);
+    }
 }
 
 const HostOutcome kWayland = HostOutcome::Wayland;
@@ -142,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandCase {"Asked", {"--wayland"}, nullptr, nullptr, nullptr, nullptr, kWayland, false},
         WaylandCase {"AskedOneDashWithRenderer", {"-wayland", "--renderer", "gl"}, nullptr, nullptr, "wayland-1",
                      ":0", kWayland, false},
-        WaylandCase {"AskedBesideXHostOptions", {"-root", "-delay", "10", "--wayland"}, "0x600002", nullptr,
-                     "wayland-1", ":0", kWayland, false},
+        WaylandCase {"AskedBesideXHostOptions", {"-root", "-delay", "10", "--wayland", "-window-id", "0x42"},
+                     "0x600002", nullptr, "wayland-1", ":0", kWayland, false},
         // A Wayland session without X: the overlay, when nothing names another place to draw.
         WaylandCase {"SessionWithoutX", {}, nullptr, nullptr, "wayland-1", nullptr, kWayland, false},
         WaylandCase {"SessionWithoutXEmptyDisplay", {}, nullptr, nullptr, "wayland-1", "", kWayland, false},
