@@ -89,6 +89,26 @@ std::vector<LayerSurfaceRequests> layerSurfaces(const std::string& log)
     return surfaces;
 }
 
+// The log of WAYLAND_DEBUG=client shows one layer surface on each of the two
+// outputs, in `layer`, covering the whole output over every panel, with the
+// keyboard interactivity given (1: exclusive, 0: none).
+void expectSurfaceOnEachOutput(const std::string& log, int layer, int keyboardInteractivity)
+{
+    const std::vector<LayerSurfaceRequests> surfaces = layerSurfaces(log);
+    std::set<std::string> outputs;
+    for (const LayerSurfaceRequests& surface : surfaces) {
+        outputs.insert(surface.output);
+        EXPECT_EQ(surface.layer, layer);
+        EXPECT_EQ(surface.nameSpace, "quendral-screensaver");
+        EXPECT_EQ(surface.anchor, 15) << "anchored to all four edges";
+        EXPECT_EQ(surface.exclusiveZone, -1);
+        EXPECT_EQ(surface.keyboardInteractivity, keyboardInteractivity);
+    }
+    EXPECT_EQ(surfaces.size(), 2u);
+    EXPECT_EQ(outputs.size(), 2u) << "one surface on each output";
+    EXPECT_EQ(outputs.count("nil"), 0u) << "a surface left to the compositor's choice of output";
+}
+
 // The commits in a WAYLAND_DEBUG=client log that came before the compositor
 // called back for the frame of the surface's commit before them: frames
 // that the compositor did not ask for.  `commits` counts every commit.
@@ -337,19 +357,7 @@ TEST_P(OverlayMode, PutsAnOverlaySurfaceOnEveryOutput)
 
     const std::string log = childErrorOutput(saver);
     EXPECT_EQ(linesOtherThanDebug(log), "");
-    const std::vector<LayerSurfaceRequests> surfaces = layerSurfaces(log);
-    std::set<std::string> outputs;
-    for (const LayerSurfaceRequests& surface : surfaces) {
-        outputs.insert(surface.output);
-        EXPECT_EQ(surface.layer, kOverlayLayer);
-        EXPECT_EQ(surface.nameSpace, "quendral-screensaver");
-        EXPECT_EQ(surface.anchor, 15) << "anchored to all four edges";
-        EXPECT_EQ(surface.exclusiveZone, -1);
-        EXPECT_EQ(surface.keyboardInteractivity, 1) << "exclusive keyboard";
-    }
-    EXPECT_EQ(surfaces.size(), 2u);
-    EXPECT_EQ(outputs.size(), 2u) << "one surface on each output";
-    EXPECT_EQ(outputs.count("nil"), 0u) << "a surface left to the compositor's choice of output";
+    expectSurfaceOnEachOutput(log, kOverlayLayer, 1);
     // Paced by the compositor: each frame waits for its call back.
     int commits = 0;
     EXPECT_EQ(unaskedFrames(log, &commits), 0);
@@ -446,15 +454,7 @@ TEST_P(BackgroundMode, DrawsOnTheBackgroundLayerUntilTheConnectionEnds)
     const std::string log = childErrorOutput(saver);
     EXPECT_EQ(linesOtherThanDebug(log), "");
 
-    const std::vector<LayerSurfaceRequests> surfaces = layerSurfaces(log);
-    std::set<std::string> outputs;
-    for (const LayerSurfaceRequests& surface : surfaces) {
-        outputs.insert(surface.output);
-        EXPECT_EQ(surface.layer, kBackgroundLayer);
-        EXPECT_EQ(surface.anchor, 15) << "anchored to all four edges";
-        EXPECT_EQ(surface.keyboardInteractivity, 0) << "no input";
-    }
-    EXPECT_EQ(outputs.size(), 2u) << "one surface on each output";
+    expectSurfaceOnEachOutput(log, kBackgroundLayer, 0);
     EXPECT_EQ(log.find("get_keyboard("), std::string::npos) << "asks for a keyboard";
     EXPECT_EQ(log.find("get_pointer("), std::string::npos) << "asks for a pointer";
 
