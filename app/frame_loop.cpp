@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "scene/view_state.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
