@@ -501,9 +501,12 @@ TEST_F(WaylandTest, BackgroundCopiesRunSideBySide)
 
 // sway 1.7 cannot take a headless output away: the relay tells the program
 // that HEADLESS-2's global is gone, as a compositor does when a monitor is
-// unplugged.  A relayed connection makes the background mode; the overlay
-// follows its outputs in the same code.
-class RemovedOutput : public WaylandTest, public ::testing::WithParamInterface<std::string> {};
+// unplugged, or that the compositor closed the surface on it.  A relayed
+// connection makes the background mode; the overlay follows its outputs in
+// the same code.
+enum class Removal { OutputUnplugged, SurfaceClosed };
+
+class RemovedOutput : public WaylandTest, public ::testing::WithParamInterface<std::tuple<std::string, Removal>> {};
 
 TEST_P(RemovedOutput, LosesItsSurfaceWhileTheOthersGoOn)
 {
@@ -512,13 +515,17 @@ TEST_P(RemovedOutput, LosesItsSurfaceWhileTheOthersGoOn)
     ChildSetup setup;
     setup.inheritedFds = {relay.clientEnd()};
     setup.environment = {"WAYLAND_SOCKET=" + std::to_string(relay.clientEnd())};
-    ChildProcess& saver = launchSaver({"--renderer", GetParam()}, setup);
+    ChildProcess& saver = launchSaver({"--renderer", std::get<0>(GetParam())}, setup);
     relay.forgetClientEnd();
     ASSERT_TRUE(waitForCover("HEADLESS-1", saver));
     ASSERT_TRUE(waitForCover("HEADLESS-2", saver));
     EXPECT_TRUE(showsPlasma("HEADLESS-2"));
 
-    ASSERT_TRUE(relay.removeOutput(1)) << "the program was told of fewer than two outputs";
+    // The surfaces come in the order of the outputs: HEADLESS-2's second.
+    if (std::get<1>(GetParam()) == Removal::OutputUnplugged)
+        ASSERT_TRUE(relay.removeOutput(1)) << "the program was told of fewer than two outputs";
+    else
+        ASSERT_TRUE(relay.closeLayerSurface(1)) << "the program made fewer than two layer surfaces";
     const auto end = std::chrono::steady_clock::now() + 2s;
     while (sway->uncoveredShare(sway->screenshot("HEADLESS-2")) < 0.99 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(100ms);
@@ -537,7 +544,14 @@ TEST_P(RemovedOutput, LosesItsSurfaceWhileTheOthersGoOn)
     EXPECT_TRUE(endsWithZero(saver));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, RemovedOutput, ::testing::ValuesIn(kRenderers), rendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, RemovedOutput,
+                         ::testing::Combine(::testing::ValuesIn(kRenderers),
+                                            ::testing::Values(Removal::OutputUnplugged, Removal::SurfaceClosed)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, Removal>>& info) {
+                             return std::string(std::get<1>(info.param) == Removal::OutputUnplugged ? "Unplugged_"
+                                                                                                     : "Closed_") +
+                                    std::get<0>(info.param);
+                         });
 
 // ---------------------------------------------------------------------------
 // A compositor without layer-shell

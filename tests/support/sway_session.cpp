@@ -340,6 +340,9 @@ constexpr uint32_t kDisplayObject = 1;  // wl_display has the id 1
 constexpr uint32_t kGetRegistry = 1;    // wl_display.get_registry(new id)
 constexpr uint32_t kGlobal = 0;         // wl_registry.global(name, interface, version)
 constexpr uint32_t kGlobalRemove = 1;   // wl_registry.global_remove(name)
+constexpr uint32_t kBind = 0;           // wl_registry.bind(name, interface, version, new id)
+constexpr uint32_t kGetLayerSurface = 0;  // zwlr_layer_shell_v1.get_layer_surface(new id, ...)
+constexpr uint32_t kClosed = 1;           // zwlr_layer_surface_v1.closed()
 
 constexpr size_t kMostFds = 28;  // libwayland's limit for one message
 
@@ -479,14 +482,40 @@ bool ConnectionRelay::removeOutput(size_t index)
     return ::write(wake_[1], &kWakeToInject, 1) == 1;
 }
 
+bool ConnectionRelay::closeLayerSurface(size_t index)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable() || index >= layerSurfaces_.size())
+            return false;
+        // 8 bytes: the header alone.
+        const uint32_t message[] = {layerSurfaces_[index], (8u << 16) | kClosed};
+        injected_.append(reinterpret_cast<const char*>(message), sizeof message);
+    }
+    return ::write(wake_[1], &kWakeToInject, 1) == 1;
+}
+
 void ConnectionRelay::noteMessage(bool toCompositor, const char* message, size_t size)
 {
     const uint32_t object = wordAt(message, 0);
     const uint32_t opcode = wordAt(message, 4) & 0xffff;
     std::lock_guard<std::mutex> lock(mutex_);
     if (toCompositor) {
-        if (object == kDisplayObject && opcode == kGetRegistry && size >= kHeaderSize + 4)
+        if (object == kDisplayObject && opcode == kGetRegistry && size >= kHeaderSize + 4) {
             registries_.push_back(wordAt(message, kHeaderSize));
+        } else if (opcode == kBind && std::find(registries_.begin(), registries_.end(), object) != registries_.end() &&
+                   size >= kHeaderSize + 8) {
+            // name, then the interface's length and bytes, padded; then the
+            // version and the new id.
+            static const char kLayerShell[] = "zwlr_layer_shell_v1";
+            const uint32_t length = wordAt(message, kHeaderSize + 4);
+            const size_t idAt = kHeaderSize + 8 + (length + 3) / 4 * 4 + 4;
+            if (length == sizeof kLayerShell && idAt + 4 <= size &&
+                std::memcmp(message + kHeaderSize + 8, kLayerShell, sizeof kLayerShell) == 0)
+                layerShell_ = wordAt(message, idAt);
+        } else if (layerShell_ && object == layerShell_ && opcode == kGetLayerSurface && size >= kHeaderSize + 4) {
+            layerSurfaces_.push_back(wordAt(message, kHeaderSize));
+        }
         return;
     }
     // Every registry hears of every global: each output is counted once.

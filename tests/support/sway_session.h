@@ -137,7 +137,8 @@ private:
 // connection of the test to sway.  close() ends the client's connection as
 // a nesting compositor does when it closes a client, while sway runs on (and
 // sees its own client gone).  removeOutput() tells the client that a monitor
-// was unplugged, which sway 1.7's headless outputs cannot be.
+// was unplugged, which sway 1.7's headless outputs cannot be, and
+// closeLayerSurface() that the compositor closed one of its surfaces.
 class ConnectionRelay {
 public:
     explicit ConnectionRelay(const SwaySession& session);
@@ -163,6 +164,11 @@ public:
     // first), and keeps the output itself.  False when the client was told
     // of no such output.
     bool removeOutput(size_t index);
+    // Tells the client that the compositor closed the layer surface it made
+    // `index`-th (counting from 0), as a compositor does with the surfaces
+    // of an output it stops using: a zwlr_layer_surface_v1.closed event.
+    // False when the client made no such surface.
+    bool closeLayerSurface(size_t index);
 
 private:
     struct Stream;
@@ -181,6 +187,8 @@ private:
     std::mutex mutex_;  // guards what follows, shared with the test
     std::vector<uint32_t> registries_;     // the client's wl_registry objects
     std::vector<uint32_t> outputGlobals_;  // names of wl_output globals, as announced
+    uint32_t layerShell_ = 0;              // the client's zwlr_layer_shell_v1, once bound
+    std::vector<uint32_t> layerSurfaces_;  // its layer surfaces, as it made them
     std::string injected_;                 // messages for the client, not yet sent
 };
 
